@@ -1,0 +1,99 @@
+#include "core/System.h"
+
+#include <algorithm>
+
+namespace plat {
+
+namespace {
+System* g_current = nullptr;
+}
+
+RECT IntersectRects(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.empty()) r = RECT{};
+    return r;
+}
+
+BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
+    if (!r) return FALSE;
+    *r = RECT{left, top, right, bottom};
+    return TRUE;
+}
+
+BOOL OffsetRect(RECT* r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+    return TRUE;
+}
+
+BOOL InflateRect(RECT* r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
+    return TRUE;
+}
+
+BOOL PtInRect(const RECT* r, POINT p) {
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    if (!out || !a || !b) return FALSE;
+    *out = IntersectRects(*a, *b);
+    return out->empty() ? FALSE : TRUE;
+}
+
+HANDLE HandleTable::add(std::unique_ptr<Object> obj, bool stock) {
+    HANDLE h = next_++;
+    obj->handle = h;
+    obj->stock = stock;
+    if (!stock) ++live_[static_cast<size_t>(obj->kind)];
+    objects_.emplace(h, std::move(obj));
+    return h;
+}
+
+Object* HandleTable::find(HANDLE h) const {
+    auto it = objects_.find(h);
+    return it == objects_.end() ? nullptr : it->second.get();
+}
+
+bool HandleTable::destroy(HANDLE h) {
+    auto it = objects_.find(h);
+    if (it == objects_.end() || it->second->stock) return false;
+    --live_[static_cast<size_t>(it->second->kind)];
+    // Take the object out first: its destructor may destroy further handles.
+    std::unique_ptr<Object> doomed = std::move(it->second);
+    objects_.erase(it);
+    doomed.reset();
+    return true;
+}
+
+std::size_t HandleTable::liveCount() const {
+    std::size_t n = 0;
+    for (std::size_t c : live_) n += c;
+    return n;
+}
+
+System::System() : previous_(g_current) { g_current = this; }
+
+System::~System() {
+    // Services go first, newest first, while the handle table still exists.
+    while (!order_.empty()) order_.pop_back();
+    services_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+System& System::current() {
+    if (!g_current) {
+        static System fallback;  // installs itself as current
+    }
+    return *g_current;
+}
+
+}  // namespace plat

@@ -1,0 +1,99 @@
+// The platform's one system object: the handle table and the services hung on it.
+//
+// Everything the platform keeps (GDI objects, fonts, system colours, later windows and timers) lives in
+// one System. Tests create a fresh one per case; the free platform calls act on System::current().
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace plat {
+
+enum class ObjKind : uint8_t {
+    DC = 1,
+    Bitmap,
+    Pen,
+    Brush,
+    Font,
+    Palette,
+    Region,
+    Icon,  // icons and cursors
+    Window,
+    Menu,
+    ImageList,
+    Hook,
+    Other,
+    Count_
+};
+
+// Base of every object that stands behind a handle.
+struct Object {
+    explicit Object(ObjKind k) : kind(k) {}
+    virtual ~Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    const ObjKind kind;
+    bool stock = false;  // stock objects cannot be deleted and are not counted as live
+    HANDLE handle = 0;
+};
+
+class HandleTable {
+public:
+    HANDLE add(std::unique_ptr<Object> obj, bool stock = false);
+    Object* find(HANDLE h) const;
+    template <class T> T* find(HANDLE h, ObjKind kind) const {
+        Object* o = find(h);
+        return (o && o->kind == kind) ? static_cast<T*>(o) : nullptr;
+    }
+    // Removes and destroys the object; false for an unknown or stock handle.
+    bool destroy(HANDLE h);
+    // Live objects of a kind, stock objects excluded: what leak tests compare.
+    std::size_t liveCount(ObjKind kind) const { return live_[static_cast<size_t>(kind)]; }
+    std::size_t liveCount() const;
+
+private:
+    std::unordered_map<HANDLE, std::unique_ptr<Object>> objects_;
+    std::size_t live_[static_cast<size_t>(ObjKind::Count_)] = {};
+    HANDLE next_ = 0x00010000;  // above every menu command identifier
+};
+
+class System {
+public:
+    System();
+    ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    // The system the free calls act on: the most recently created one still alive. A process that
+    // never created one gets a default system on first use.
+    static System& current();
+
+    HandleTable& handles() { return handles_; }
+
+    // A service is one object per system of a type that a platform module defines (the GDI state,
+    // the font cache, the window manager). Created on first use, destroyed with the system in the
+    // reverse order of creation.
+    template <class T> T& service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return *static_cast<T*>(it->second.get());
+        auto owned = std::make_shared<T>(*this);
+        T& ref = *owned;
+        services_.emplace(std::type_index(typeid(T)), owned);
+        order_.push_back(owned);
+        return ref;
+    }
+
+private:
+    HandleTable handles_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> order_;
+    System* previous_ = nullptr;
+};
+
+}  // namespace plat
