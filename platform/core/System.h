@@ -41,6 +41,7 @@ struct Object {
     const ObjKind kind;
     bool stock = false;  // stock objects cannot be deleted and are not counted as live
     HANDLE handle = 0;
+    int selections = 0;  // device contexts holding it selected; such an object cannot be deleted
 };
 
 class HandleTable {

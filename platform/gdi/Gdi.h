@@ -331,6 +331,10 @@ HBRUSH GetSysColorBrush(int index);
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colours);
 bool IsKnownSysColor(int index);
 
+// Switches the whole system colour table to a named scheme ("classic", "standard", "highcontrast")
+// and tells the listeners (the window manager broadcasts WM_SYSCOLORCHANGE). False for an unknown name.
+bool SetColorScheme(const char* name);
+
 using OLE_COLOR = uint32_t;
 // RGB values pass unchanged; 0x80000000 | index gives that system colour; anything else fails.
 HRESULT OleTranslateColor(OLE_COLOR colour, HPALETTE pal, COLORREF* out);

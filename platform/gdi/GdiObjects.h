@@ -130,6 +130,9 @@ public:
     HPALETTE defaultPalette = 0;
     // Called after the system colours change (the window manager broadcasts WM_SYSCOLORCHANGE).
     std::vector<std::function<void()>> sysColourListeners;
+    // The window manager provides the screen's surface and the device contexts of windows.
+    std::function<Bitmap*()> screenSurface;
+    std::function<HDC(HWND)> windowDCFactory;
     int screenWidth = 1024;
     int screenHeight = 768;
     int logPixels = 96;
@@ -141,6 +144,9 @@ Bitmap* bitmapFrom(HBITMAP h);
 Brush* brushFrom(HBRUSH h);
 Pen* penFrom(HPEN h);
 Icon* iconFrom(HICON h);
+
+// The nearer of black and white for a monochrome surface when no DC colours decide.
+uint32_t MonoNearest(COLORREF c);
 
 // Monochrome / colour conversion rules shared by every transfer.
 inline uint32_t monoFromColour(COLORREF c, COLORREF bkColour) {

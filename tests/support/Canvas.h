@@ -1,0 +1,79 @@
+// A small drawing surface for pixel tests: a fresh platform system, a memory DC and a bitmap.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/System.h"
+#include "gdi/Gdi.h"
+
+namespace uxtest {
+
+class Canvas {
+public:
+    // bitsPerPixel 32 (colour) or 1 (monochrome); the surface starts filled with `background`.
+    Canvas(int w, int h, plat::COLORREF background = 0x00FF00, int bitsPerPixel = 32) : w_(w), h_(h) {
+        plat::HDC screen = plat::GetDC(0);
+        dc_ = plat::CreateCompatibleDC(screen);
+        bitmap_ = bitsPerPixel == 1 ? plat::CreateBitmap(w, h, 1, 1, nullptr)
+                                    : plat::CreateCompatibleBitmap(screen, w, h);
+        plat::ReleaseDC(0, screen);
+        old_ = plat::SelectObject(dc_, bitmap_);
+        fill(background);
+    }
+    ~Canvas() {
+        plat::SelectObject(dc_, old_);
+        plat::DeleteObject(bitmap_);
+        plat::DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    plat::HDC dc() const { return dc_; }
+    plat::HBITMAP bitmap() const { return bitmap_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    void fill(plat::COLORREF c) {
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) plat::SetPixelV(dc_, x, y, c);
+    }
+    plat::COLORREF at(int x, int y) const { return plat::GetPixel(dc_, x, y); }
+
+    // Rows of characters, one per pixel, from a legend of colours: handy for small exact pictures.
+    std::vector<std::string> picture(const std::vector<std::pair<char, plat::COLORREF>>& legend) const {
+        std::vector<std::string> rows;
+        for (int y = 0; y < h_; ++y) {
+            std::string row;
+            for (int x = 0; x < w_; ++x) {
+                char ch = '?';
+                for (auto& [k, c] : legend)
+                    if (c == at(x, y)) {
+                        ch = k;
+                        break;
+                    }
+                row += ch;
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Pixels of a colour inside / outside a rectangle (x, y, w, h).
+    int count(plat::COLORREF c) const {
+        int n = 0;
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) n += at(x, y) == c;
+        return n;
+    }
+
+private:
+    int w_, h_;
+    plat::HDC dc_ = 0;
+    plat::HBITMAP bitmap_ = 0;
+    plat::HGDIOBJ old_ = 0;
+};
+
+// The live GDI objects of the current system, for leak checks.
+inline size_t LiveObjects() { return plat::System::current().handles().liveCount(); }
+
+}  // namespace uxtest
