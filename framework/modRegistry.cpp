@@ -1,0 +1,66 @@
+#include "framework/modRegistry.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/Codepage.h"
+#include "framework/modStrings.h"
+#include "services/Registry.h"
+
+namespace uxkit2 {
+
+namespace {
+// Query, set, create sub-key, enumerate, notify and create link.
+constexpr plat::DWORD kAccess = 0x3F;
+}  // namespace
+
+std::string ReadRegistryValue(const std::string& keyPath, const std::string& valueName, CCRegRootConstants root) {
+    plat::HKEY key = 0;
+    if (plat::RegOpenKeyEx(root, keyPath.c_str(), 0, kAccess, &key) != plat::ERROR_SUCCESS) return {};
+    std::string result;
+    plat::DWORD type = 0, size = 0;
+    if (plat::RegQueryValueEx(key, valueName.c_str(), nullptr, &type, nullptr, &size) == plat::ERROR_SUCCESS) {
+        std::vector<plat::BYTE> data(size);
+        bool read = plat::RegQueryValueEx(key, valueName.c_str(), nullptr, &type, data.data(), &size) ==
+                    plat::ERROR_SUCCESS;
+        if (type == kRegSz && read) {
+            result = plat::AnsiToUtf8(CutAtNul(std::string(data.begin(), data.begin() + size)));
+        } else if (type == kRegDword && read && size == 4) {
+            uint32_t n;
+            std::memcpy(&n, data.data(), 4);
+            result = std::to_string(n);
+        }
+    }
+    plat::RegCloseKey(key);
+    return result;
+}
+
+void EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root) {
+    plat::HKEY key = 0;
+    if (plat::RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, plat::REG_OPTION_NON_VOLATILE, kAccess, nullptr,
+                             &key, nullptr) == plat::ERROR_SUCCESS)
+        plat::RegCloseKey(key);
+}
+
+long WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& value,
+                        uint32_t type, CCRegRootConstants root) {
+    EnsureRegistryKey(keyPath, root);
+    plat::HKEY key = 0;
+    long status = plat::RegOpenKeyEx(root, keyPath.c_str(), 0, kAccess, &key);
+    if (status != plat::ERROR_SUCCESS) return status;
+    status = 0;
+    if (type == kRegSz) {
+        std::string bytes = plat::Utf8ToAnsi(value);
+        bytes.push_back('\0');
+        status = plat::RegSetValueEx(key, valueName.c_str(), 0, kRegSz,
+                                     reinterpret_cast<const plat::BYTE*>(bytes.data()),
+                                     static_cast<plat::DWORD>(bytes.size()));
+    } else if (type == kRegDword) {
+        auto n = static_cast<uint32_t>(static_cast<int64_t>(ValAsNumber(value)));
+        status = plat::RegSetValueEx(key, valueName.c_str(), 0, kRegDword, reinterpret_cast<const plat::BYTE*>(&n), 4);
+    }
+    plat::RegCloseKey(key);
+    return status;
+}
+
+}  // namespace uxkit2
