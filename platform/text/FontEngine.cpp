@@ -38,7 +38,6 @@ constexpr StandIn kStandIns[] = {
     {"segoe ui", {kSans[0], kSans[1]}},
     {"system", {kSans[0], kSans[1]}},
     {"small fonts", {kSans[0], kSans[1]}},
-    {"marlett", {kSans[0], kSans[1]}},
     {"wingdings", {kSans[0], kSans[1]}},
     {"symbol", {kSans[0], kSans[1]}},
     {"verdana", {"DejaVu Sans", "Liberation Sans"}},
@@ -187,6 +186,16 @@ FaceChoice FontEngine::Choose(const LOGFONT& lf) {
     auto it = choices_.find(key);
     if (it != choices_.end()) return it->second;
 
+    if (name == "marlett") {
+        // No installed face has the interface symbols; the strike draws the ones the library uses.
+        auto& file = files_[std::make_pair(std::string("builtin:marlett"), 0)];
+        if (!file) {
+            file = std::make_unique<FaceFile>();
+            file->family = "Marlett";
+            file->builtinSymbols = true;
+        }
+        return choices_.emplace(key, FaceChoice{file.get(), false, false}).first->second;
+    }
     std::vector<std::string> candidates;
     for (const StandIn& s : kStandIns)
         if (name == s.name) candidates.assign(std::begin(s.families), std::end(s.families));
@@ -236,7 +245,9 @@ FaceChoice FontEngine::Choose(const LOGFONT& lf) {
 
 int FontEngine::PixelsPerEm(const FaceFile& face, LONG lfHeight) const {
     long ppem;
-    if (lfHeight < 0) {
+    if (!face.face) {
+        ppem = lfHeight < 0 ? -static_cast<long>(lfHeight) : lfHeight == 0 ? 16 : lfHeight;
+    } else if (lfHeight < 0) {
         ppem = -static_cast<long>(lfHeight);
     } else {
         // A positive height is the cell: ascent plus descent.

@@ -40,7 +40,7 @@ FaceFile::~FaceFile() {
 Strike::Strike(FaceFile& face, int ppem, int angle, bool synthBold, bool synthItalic, Strike* upright)
     : face_(face), angle_(angle), synthBold_(synthBold), synthItalic_(synthItalic), upright_(upright) {
     metrics_.ppem = ppem;
-    if (FT_New_Size(face_.face, &size_) == 0) {
+    if (face_.face && FT_New_Size(face_.face, &size_) == 0) {
         FT_Activate_Size(size_);
         FT_Set_Pixel_Sizes(face_.face, 0, static_cast<FT_UInt>(ppem));
     } else {
@@ -58,6 +58,12 @@ Strike::~Strike() {
 void Strike::ComputeMetrics() {
     FT_Face f = face_.face;
     StrikeMetrics& m = metrics_;
+    if (!f) { // the built-in symbols: em squares standing on the baseline
+        m.ascent = m.aveCharWidth = m.maxCharWidth = m.ppem;
+        m.underlineTop = m.ppem - 1;
+        m.strikeoutTop = m.ppem / 2;
+        return;
+    }
     double scale = static_cast<double>(m.ppem) / std::max<int>(1, f->units_per_EM);
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
     auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
@@ -105,6 +111,7 @@ void Strike::ComputeMetrics() {
 }
 
 FT_UInt Strike::CharIndex(char32_t cp) const {
+    if (!face_.face) return 0;
     FT_UInt gi = FT_Get_Char_Index(face_.face, cp);
     if (gi == 0 && face_.symbolOnly && cp >= 0x20 && cp < 0x100)
         gi = FT_Get_Char_Index(face_.face, 0xF000 + cp);
@@ -130,6 +137,7 @@ uint32_t Strike::Load(char32_t cp) {
 }
 
 Strike::Glyph Strike::Render(char32_t cp) {
+    if (face_.builtinSymbols) return BuiltinSymbol(cp);
     Glyph g;
     if (!size_) return g;
     FT_Face f = face_.face;
@@ -170,6 +178,29 @@ Strike::Glyph Strike::Render(char32_t cp) {
         for (unsigned c = 0; c < bm.width; ++c)
             *out++ = (row[c >> 3] >> (7 - (c & 7))) & 1;
     }
+    return g;
+}
+
+Strike::Glyph Strike::BuiltinSymbol(char32_t cp) {
+    // The size grip: three ridges along the diagonals of the em square's bottom-right corner, each a
+    // lit line ("o") above two shadow lines ("p"), lit from the top left. Diagonal t counts from the
+    // corner pixel (t = 0, left blank).
+    Glyph g;
+    int e = metrics_.ppem;
+    g.advance = e;
+    if (cp != U'o' && cp != U'p') return g;
+    g.width = g.height = static_cast<uint16_t>(e);
+    g.top = static_cast<int16_t>(e);
+    g.offset = static_cast<uint32_t>(pixels_.size());
+    pixels_.resize(pixels_.size() + static_cast<size_t>(e) * e);
+    uint8_t* out = pixels_.data() + g.offset;
+    for (int y = 0; y < e; ++y)
+        for (int x = 0; x < e; ++x) {
+            int t = (e - 1 - x) + (e - 1 - y);
+            int phase = t % 4;
+            bool ridge = t >= 1 && t <= 11;
+            out[y * e + x] = ridge && (cp == U'o' ? phase == 3 : (phase == 1 || phase == 2));
+        }
     return g;
 }
 

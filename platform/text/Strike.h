@@ -29,6 +29,9 @@ struct FaceFile {
     bool bold = false;
     bool italic = false;
     bool symbolOnly = false; // the face maps its glyphs from the symbol range U+F020..U+F0FF
+    // No file: the few symbol glyphs of the platform's user-interface symbol face that the library
+    // prints (the size grip's "o" and "p"), drawn by the strike itself.
+    bool builtinSymbols = false;
 };
 
 // Pixel metrics of a strike, in the sense of the platform's text metrics. Rows are counted from the
@@ -84,6 +87,7 @@ class Strike {
     uint32_t Load(char32_t cp); // returns the index in glyphs_
     Glyph Render(char32_t cp);
     Glyph Turn(char32_t cp);
+    Glyph BuiltinSymbol(char32_t cp);
     FT_UInt CharIndex(char32_t cp) const;
     void ComputeMetrics();
 

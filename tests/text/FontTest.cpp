@@ -159,3 +159,40 @@ TEST(Font, MetricsFollowTheHeight) {
     for (HFONT f : {em, cell, bold, mono})
         DeleteObject(f);
 }
+
+// The interface symbol face is built in: "o" and "p" are the lit and the shadow lines of the size
+// grip, printed one over the other at the same point.
+TEST(Font, SymbolFaceDrawsTheSizeGrip) {
+    System sys;
+    LOGFONT lf = Describe("Marlett", text::HeightFromPoints(12));
+    lf.lfCharSet = SYMBOL_CHARSET;
+    HFONT font = CreateFontIndirect(&lf);
+    ASSERT_NE(font, 0u);
+    EXPECT_EQ(FaceOf(font), "Marlett");
+    const COLORREF paper = RGB(212, 208, 200), lit = RGB(255, 255, 255), shadow = RGB(128, 128, 128);
+    uxtest::Canvas c(16, 16, paper);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SetBkMode(c.dc(), TRANSPARENT);
+    SetTextColor(c.dc(), lit);
+    TextOut(c.dc(), 0, 0, "o", 1);
+    SetTextColor(c.dc(), shadow);
+    TextOut(c.dc(), 0, 0, "p", 1);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+    int litCount = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (x + y < 15) {
+                EXPECT_EQ(c.at(x, y), paper) << x << "," << y; // the upper-left half is clear
+            }
+            if (c.at(x, y) != lit) continue;
+            ++litCount;
+            if (x + 1 < 16) {
+                EXPECT_EQ(c.at(x + 1, y), shadow) << x << "," << y; // a shadow follows each lit line
+            }
+        }
+    EXPECT_EQ(c.at(15, 15), paper);
+    // Three ridges: lit diagonals 3, 7 and 11 pixels from the corner, shadows on 1-2, 5-6 and 9-10.
+    EXPECT_EQ(litCount, 4 + 8 + 12);
+    EXPECT_EQ(c.count(shadow), 2 + 3 + 6 + 7 + 10 + 11);
+}
