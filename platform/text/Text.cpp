@@ -192,6 +192,7 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int c
             RECT clip = dc->deviceClip();
             int ox = x + dc->origin.x, oy = y + dc->origin.y;
             uint32_t row8[8];
+            bool indexed = target->dibSection && target->bpp == 1;
             for (int j = 0; j < h; ++j) {
                 int dy = oy + j;
                 if (dy < clip.top || dy >= clip.bottom) continue;
@@ -200,7 +201,8 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int c
                 uint32_t* d = target->row(dy);
                 for (int i = 0; i < w; ++i) {
                     int dxp = ox + i;
-                    if (m[i] == 0 && dxp >= clip.left && dxp < clip.right) d[dxp] = row8[dxp & 7];
+                    if (m[i] != 0 || dxp < clip.left || dxp >= clip.right) continue;
+                    d[dxp] = indexed ? target->nearestIndex(row8[dxp & 7]) : row8[dxp & 7];
                 }
             }
         }
