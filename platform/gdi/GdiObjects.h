@@ -12,7 +12,9 @@
 
 namespace plat::gdi {
 
-// Pixels of colour bitmaps are COLORREF values (0x00BBGGRR). Monochrome bitmaps hold 0x000000 (0-bit)
+// Pixels of colour bitmaps are COLORREF values (0x00BBGGRR). A 32-bit DIB written with an alpha channel
+// keeps it in the top byte (0xAABBGGRR): GetDIBits gives it back, SRCCOPY carries it, image lists and
+// icons blend with it; every other drawing operation writes 0 there. Monochrome bitmaps hold 0x000000 (0-bit)
 // or 0xFFFFFF (1-bit) so that raster operations treat both formats alike. A one-bit DIB section holds
 // colour-table indices (0 or 1) and reads through its table, which SetDIBColorTable may change.
 constexpr uint32_t kMonoWhite = 0x00FFFFFF;
