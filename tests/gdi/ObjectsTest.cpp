@@ -223,3 +223,23 @@ TEST_F(ObjectsTest, ThirtyTwoBitDibsKeepTheirAlphaThroughCopies) {
     EXPECT_EQ(back[3], 0);
     EXPECT_EQ(back[7], 0xFF);
 }
+
+TEST_F(ObjectsTest, IconWithAlphaDrawsBlended) {
+    Canvas colour(2, 1, 0), mask(2, 1, 0, 1), target(2, 1, RGB(0, 0, 200));
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 2;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    const uint8_t pixels[8] = {0, 0, 255, 0xFF, 0, 0, 255, 0x80};  // opaque red, half-covering red
+    SetDIBits(colour.dc(), colour.bitmap(), 0, 1, pixels, &bmi, DIB_RGB_COLORS);
+    SelectObject(colour.dc(), GetStockObject(BLACK_PEN));
+    ICONINFO info;
+    info.hbmColor = colour.bitmap();
+    info.hbmMask = mask.bitmap();
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, 0u);
+    DrawIconEx(target.dc(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL);
+    EXPECT_EQ(target.at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(target.at(1, 0), RGB(128, 0, 100));
+    DestroyIcon(icon);
+}
