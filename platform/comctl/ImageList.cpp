@@ -62,21 +62,28 @@ template <class MaskFn>
 void StoreSlice(ImageListObject& list, int slot, const Bitmap& image, int x0, MaskFn isMasked) {
     uint32_t* c = list.colourOf(slot);
     uint8_t* m = list.maskOf(slot);
-    for (int y = 0; y < list.cy; ++y)
-        for (int x = 0; x < list.cx; ++x) {
-            const size_t k = static_cast<size_t>(y) * list.cx + x;
-            const int sx = x0 + x;
-            if (sx >= image.width || y >= image.height) {
-                c[k] = 0;
-                m[k] = list.masked();
-                continue;
+    const bool raw = !image.mono() && !image.dibSection;
+    const uint32_t keep = list.keepsAlpha() ? 0xFFFFFFFFu : kPixelMask;
+    for (int y = 0; y < list.cy; ++y, c += list.cx, m += list.cx) {
+        const int inside = y < image.height ? std::clamp(image.width - x0, 0, list.cx) : 0;
+        const uint32_t* src = raw && inside ? image.row(y) + x0 : nullptr;
+        const bool masked = list.masked();
+        if (src) {  // plain colour pixels: a branch-free loop the compiler vectorises
+            for (int x = 0; x < inside; ++x) {
+                const bool transparent = masked && isMasked(x0 + x, y);
+                m[x] = transparent;
+                c[x] = transparent ? 0 : (src[x] & keep);
             }
-            uint32_t p = RawPixel(image, sx, y);
-            if (!list.keepsAlpha()) p &= kPixelMask;
-            const bool transparent = list.masked() && isMasked(sx, y);
-            m[k] = transparent;
-            c[k] = transparent ? 0 : p;
+        } else {
+            for (int x = 0; x < inside; ++x) {
+                const bool transparent = masked && isMasked(x0 + x, y);
+                m[x] = transparent;
+                c[x] = transparent ? 0 : (RawPixel(image, x0 + x, y) & keep);
+            }
         }
+        std::fill(c + inside, c + list.cx, 0u);
+        std::fill(m + inside, m + list.cx, static_cast<uint8_t>(list.masked()));
+    }
     list.noteAlpha(slot);
 }
 
@@ -184,6 +191,8 @@ int ImageList_AddMasked(HIMAGELIST h, HBITMAP image, COLORREF maskColour) {
     const Bitmap* bm = gdi::bitmapFrom(image);
     if (!list || !bm) return -1;
     const COLORREF key = maskColour & kPixelMask;
+    if (!bm->mono() && !bm->dibSection)
+        return AddSlices(*list, *bm, [bm, key](int x, int y) { return (bm->row(y)[x] & kPixelMask) == key; });
     return AddSlices(*list, *bm, [bm, key](int x, int y) { return bm->colourAt(x, y) == key; });
 }
 
@@ -310,8 +319,20 @@ BOOL ImageList_DrawEx(HIMAGELIST h, int i, HDC hdc, int x, int y, int dx, int dy
     const int x1 = std::min(ox + w, static_cast<int>(clip.right)) - ox;
     const int y0 = std::max(oy, static_cast<int>(clip.top)) - oy;
     const int y1 = std::min(oy + ht, static_cast<int>(clip.bottom)) - oy;
+    const bool plain = !indexed && !bm->mono() && !blend && !(style & ILD_MASK) && !alpha;
     for (int sy = y0; sy < y1; ++sy) {
         uint32_t* row = bm->row(oy + sy);
+        if (plain) { // the common case: a true-colour target, no blending
+            const uint32_t* c = colour + static_cast<size_t>(sy) * list->cx;
+            const uint8_t* m = mask + static_cast<size_t>(sy) * list->cx;
+            for (int sx = x0; sx < x1; ++sx) {
+                if (!m[sx])
+                    row[ox + sx] = c[sx] & kPixelMask;
+                else if (!transparent)
+                    row[ox + sx] = background;
+            }
+            continue;
+        }
         for (int sx = x0; sx < x1; ++sx) {
             const size_t k = static_cast<size_t>(sy) * list->cx + sx;
             uint32_t& d = row[ox + sx];
