@@ -188,7 +188,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
     bool topDown = h.biHeight < 0;
     int stride = DibStride(bm->width, bpp);
     int tableSize = bpp <= 8 ? static_cast<int>(h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
-    if (tableSize > (1 << bpp)) return 0;
+    if (bpp <= 8 && tableSize > (1 << bpp)) return 0;
     const RGBQUAD* table = bmi->bmiColors;
     const auto* in = static_cast<const uint8_t*>(bits);
     UINT done = 0;
