@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/pcmDottedGDI.h"
+#include "user/UserDraw.h"
 
 namespace uxkit2 {
 
@@ -184,6 +185,16 @@ void DrawControlBorder(plat::HDC hdc, int style, int W, int H, plat::OLE_COLOR b
         break;
     }
     StyleBoxes(hdc, 0, e, W, D, style, highlight, highlightDk, shadow, shadowDk);
+}
+
+void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h) {
+    const plat::RECT r = plat::MakeRect(x, y, w, h);
+    plat::DrawFocusRect(hdc, &r);
+}
+
+void DrawEdgeRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT edge, plat::UINT flags) {
+    plat::RECT r = plat::MakeRect(x, y, w, h);
+    plat::DrawEdge(hdc, &r, edge, flags);
 }
 
 void DrawGradient(plat::HDC hdc, int x, int y, int w, int h, plat::COLORREF firstRGB,

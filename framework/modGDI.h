@@ -70,6 +70,11 @@ void DrawControlBorder(plat::HDC hdc, int style, int W, int H, plat::OLE_COLOR b
                        plat::OLE_COLOR highlight, plat::OLE_COLOR highlightDk, plat::OLE_COLOR shadow,
                        plat::OLE_COLOR shadowDk, int topLine, bool runMode, int topOffset = 0);
 
+// ---- focus, edges and frame controls (the platform's own drawing for the rectangle) -------------
+
+void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h);
+void DrawEdgeRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT edge, plat::UINT flags);
+
 // ---- gradient and alignment -----------------------------------------------------------------------
 
 // A stepped gradient from firstRGB at the right (vertical: bottom) edge to secondRGB at the left

@@ -5,6 +5,7 @@
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
 #include "support/Canvas.h"
+#include "user/UserDraw.h"
 
 using namespace uxkit2;
 using Picture = std::vector<std::string>;
@@ -304,6 +305,21 @@ TEST_F(PrimitivesTest, GradientStepGrowsPastThreeTimes255) {
     EXPECT_EQ(c.at(1008, 0), plat::RGB(1, 1, 1));
     EXPECT_EQ(c.at(1007, 0), plat::RGB(2, 2, 2));
     EXPECT_EQ(c.at(1020, 0), kFence);
+}
+
+// The rectangle wrappers hand (x, y, w, h) to the platform as the rectangle (x, y, x + w, y + h).
+TEST_F(PrimitivesTest, FocusEdgeAndFrameControlRectangles) {
+    uxtest::Canvas focus(7, 6, plat::RGB(255, 255, 255));
+    DrawFocusBox(focus.dc(), 1, 1, 5, 4);
+    EXPECT_EQ(focus.picture({{'.', 0xFFFFFF}, {'K', 0}}),
+              (Picture{".......", ".K.K.K.", ".......", ".K...K.", "..K.K..", "......."}));
+
+    uxtest::Canvas edge(8, 7, kFence), edgeRef(8, 7, kFence);
+    DrawEdgeRect(edge.dc(), 1, 1, 6, 5, plat::EDGE_RAISED, plat::BF_RECT | plat::BF_MIDDLE);
+    plat::RECT r{1, 1, 7, 6};
+    plat::DrawEdge(edgeRef.dc(), &r, plat::EDGE_RAISED, plat::BF_RECT | plat::BF_MIDDLE);
+    EXPECT_EQ(edge.picture(kLegend), edgeRef.picture(kLegend));
+    EXPECT_EQ(edge.count(kFence), 8 * 7 - 6 * 5);
 }
 
 TEST_F(PrimitivesTest, AlignItem) {
