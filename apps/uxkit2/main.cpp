@@ -46,7 +46,8 @@ int Gallery(const Args& args) {
     plat::System sys;
     plat::HDC screen = plat::GetDC(0);
     plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(screen, uxkit2tool::kSampleWidth, uxkit2tool::kSampleHeight);
+    plat::HBITMAP bitmap =
+        plat::CreateCompatibleBitmap(screen, uxkit2tool::kSampleWidth, uxkit2tool::kSampleHeight);
     plat::ReleaseDC(0, screen);
     plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
     uxkit2tool::PaintPrimitivesSample(dc);
@@ -75,7 +76,7 @@ constexpr Command kCommands[] = {
     {"gallery", &Gallery},
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
