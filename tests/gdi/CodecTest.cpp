@@ -124,7 +124,7 @@ TEST_F(CodecTest, DecodesHandMadeBitmaps) {
             EXPECT_EQ(rle.value().colourAt(x, y), wantRle[y][x]) << x << "," << y;
 }
 
-TEST_F(CodecTest, SixteenBitBitfieldsScaleEachChannel) {
+TEST_F(CodecTest, BitfieldsScaleEachChannel) {
     // 2 x 1, 5-6-5: pure red and pure green.
     // clang-format off
     const Bytes bmp = {
@@ -139,6 +139,21 @@ TEST_F(CodecTest, SixteenBitBitfieldsScaleEachChannel) {
     ASSERT_TRUE(img) << img.error();
     EXPECT_EQ(img.value().colourAt(0, 0), kRed);
     EXPECT_EQ(img.value().colourAt(1, 0), kGreen);
+
+    // The same file at 32 bits with full-width masks: red reads all 32 bits, green and blue none.
+    Bytes wide(bmp.begin(), bmp.begin() + 66);
+    wide[28] = 32;
+    Patch32(wide, 54, 0xFFFFFFFF);
+    Patch32(wide, 58, 0);
+    Patch32(wide, 62, 0);
+    for (uint32_t v : {0xFFFFFFFFu, 0x80000000u}) {
+        for (int i = 0; i < 4; ++i)
+            wide.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    CodecResult<Image> full = DecodeBmp(wide);
+    ASSERT_TRUE(full) << full.error();
+    EXPECT_EQ(full.value().colourAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(full.value().colourAt(1, 0), RGB(127, 0, 0));
 }
 
 TEST_F(CodecTest, IconMaskLeavesTheScreenShowingThrough) {
@@ -379,6 +394,7 @@ TEST_F(CodecTest, DamagedInputGivesAClearError) {
         {"compression", bmp24(30, 4), "JPEG or PNG"},
         {"unknown compression", bmp24(30, 77), "unknown BMP compression 77"},
         {"rle on 24 bits", bmp24(30, 1), "does not match"},
+        {"run-length size lies", patched(kBmpRle8, {{18, 14852}, {22, 1909}}), "run-length data too short"},
         {"pixel offset past end", bmp24(10, 5000), "past the end"},
         {"pixel offset in header", bmp24(10, 20), "overlaps its header"},
         {"colour count lies", patched(kBmp1, {{46, 0xFFFFFFFF}}), "colour table of 4294967295 entries"},
