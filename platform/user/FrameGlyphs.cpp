@@ -28,7 +28,7 @@ void WindowOutline(Glyph& g, int x, int y, int w, int h, int stroke) {
 } // namespace
 
 Glyph ArrowGlyph(ArrowDirection direction, int side) {
-    int t = std::max(1, (side - 3) / 3);
+    int t = std::max(1, (side + 1) / 4);
     int base = 2 * t - 1;
     bool vertical = direction == ArrowDirection::Up || direction == ArrowDirection::Down;
     Glyph g = vertical ? Glyph(base, t) : Glyph(t, base);
@@ -114,10 +114,14 @@ Glyph RestoreGlyph(int side) {
 }
 
 Glyph HelpGlyph(int side) {
-    // A bold question mark on a 6 x 9 grid, scaled to the caption symbols' height plus two.
+    // A bold question mark on a 6 x 9 grid, a little taller than the other symbols. Whole multiples
+    // keep its strokes even; only a button too small for the grid gets it squeezed.
     static const char* const kMark[] = {".XXXX.", "XX..XX", "....XX", "...XX.", "..XX..",
                                         "..XX..", "......", "..XX..", "..XX.."};
-    int h = CaptionSize(side) + 2, w = std::max(1, static_cast<int>(std::lround(h * 6.0 / 9.0)));
+    int h = CaptionSize(side) + 2;
+    int scale = std::max(1, (h + 4) / 9);
+    if (h >= 9) h = 9 * scale;
+    int w = h >= 9 ? 6 * scale : std::max(1, static_cast<int>(std::lround(h * 6.0 / 9.0)));
     Glyph g(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)

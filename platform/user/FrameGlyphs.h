@@ -29,7 +29,7 @@ struct Glyph {
 
 enum class ArrowDirection { Up, Down, Left, Right };
 
-// A solid triangle for a square of `side` pixels: height (side - 3) / 3, base twice that less one.
+// A solid triangle for a square of `side` pixels: height (side + 1) / 4, base twice that less one.
 Glyph ArrowGlyph(ArrowDirection direction, int side);
 // The tick: columns of a third of the glyph's height, falling to a low point a third of the way
 // across and rising to the top-right corner; `size` wide and high.
