@@ -9,33 +9,16 @@
 #include "user/PixelPainter.h"
 
 namespace plat {
-
-BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
-    if (!rect || !gdi::dcFrom(hdc)) return FALSE;
-    user::PixelPainter painter(hdc);
-    const RECT& r = *rect;
-    if (r.empty()) return TRUE;
-    // Each outline pixel is visited once, so that a second call undoes the first exactly.
-    auto dot = [&](int x, int y) {
-        if (((x - r.left) + (y - r.top)) % 2 == 0) painter.invert(x, y);
-    };
-    for (int x = r.left; x < r.right; ++x) {
-        dot(x, r.top);
-        if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
-    }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        dot(r.left, y);
-        if (r.right - 1 > r.left) dot(r.right - 1, y);
-    }
-    return TRUE;
-}
-
-} // namespace plat
-
-namespace plat {
 namespace {
 
 constexpr UINT kTypeMask = 0x000F;
+// The largest image the state effects work on, as for bitmaps: a larger request fails.
+constexpr int64_t kMaxSide = 16384;
+constexpr int64_t kMaxPixels = 64LL * 1024 * 1024;
+
+bool SizeAcceptable(int64_t w, int64_t h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
 
 // An image taken apart for the state effects: its colours and which pixels belong to its shape.
 struct StateImage {
@@ -166,6 +149,26 @@ void PaintImage(user::PixelPainter& painter, const StateImage& img, const BrushI
 
 } // namespace
 
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    if (!rect || !gdi::dcFrom(hdc)) return FALSE;
+    user::PixelPainter painter(hdc);
+    const RECT& r = *rect;
+    if (r.empty()) return TRUE;
+    // Each outline pixel is visited once, so that a second call undoes the first exactly.
+    auto dot = [&](int x, int y) {
+        if (((x - r.left) + (y - r.top)) % 2 == 0) painter.invert(x, y);
+    };
+    for (int x = r.left; x < r.right; ++x) {
+        dot(x, r.top);
+        if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        dot(r.left, y);
+        if (r.right - 1 > r.left) dot(r.right - 1, y);
+    }
+    return TRUE;
+}
+
 BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintptr_t wData, int x, int y,
                int cx, int cy, UINT flags) {
     gdi::DC* dc = gdi::dcFrom(hdc);
@@ -179,17 +182,20 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintptr
         if (cx == 0) cx = icon->width;
         if (cy == 0) cy = icon->height;
         if (!effect) return DrawIconEx(hdc, x, y, static_cast<HICON>(data), cx, cy, 0, 0, DI_NORMAL);
+        if (!SizeAcceptable(cx, cy) || icon->width <= 0 || icon->height <= 0) return FALSE;
         img = FromIcon(*icon, cx, cy);
         break;
     }
     case DST_BITMAP: {
         const gdi::Bitmap* bm = gdi::bitmapFrom(static_cast<HBITMAP>(data));
         if (!bm) return FALSE;
-        img = FromBitmap(*bm, *dc, cx ? cx : bm->width, cy ? cy : bm->height);
+        // Nothing shows past the bitmap's own edge.
+        img = FromBitmap(*bm, *dc, cx ? std::min(cx, bm->width) : bm->width,
+                         cy ? std::min(cy, bm->height) : bm->height);
         break;
     }
     case DST_COMPLEX:
-        if (!proc || cx == 0 || cy == 0) return FALSE;
+        if (!proc || !SizeAcceptable(cx, cy)) return FALSE;
         img.emplace(cx, cy);
         if (!FromProcedure(hdc, proc, data, wData, *img)) return FALSE;
         dc = gdi::dcFrom(hdc); // the procedure may have deleted it

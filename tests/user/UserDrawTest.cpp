@@ -821,6 +821,8 @@ TEST_F(UserDrawTest, StateRefusesBadArgumentsWithoutDrawing) {
     EXPECT_FALSE(DrawState(cv.dc(), 0, nullptr, icon, 0, 0, 0, 0, 0, DST_BITMAP | DSS_DISABLED));
     EXPECT_FALSE(DrawState(cv.dc(), 0, nullptr, icon, 0, 0, 0, -1, 0, DST_ICON));
     EXPECT_FALSE(DrawState(cv.dc(), 0, nullptr, icon, 0, 0, 0, 0, 0, 9));
+    EXPECT_FALSE(DrawState(cv.dc(), 0, nullptr, icon, 0, 0, 0, 20000, 20000, DST_ICON | DSS_MONO));
+    EXPECT_FALSE(DrawState(cv.dc(), 0, PaintTwoDots, 0, 0, 0, 0, 1 << 30, 2, DST_COMPLEX));
     EXPECT_EQ(cv.count(kFence), 36);
     DestroyIcon(icon);
 }
