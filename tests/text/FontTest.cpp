@@ -223,3 +223,21 @@ TEST(Font, EnumFontFamiliesListsInstalledFamilies) {
     EXPECT_EQ(two.names.size(), 2u);
     EXPECT_EQ(EnumFontFamilies(0, nullptr, collect, 0), 0);
 }
+
+TEST(Font, UnknownFacesFallBackByPitchAndFamily) {
+    System sys;
+    const struct {
+        BYTE pitchAndFamily;
+        const char* installed;
+    } cases[] = {{FF_ROMAN | VARIABLE_PITCH, "Liberation Serif"},
+                 {FF_SWISS | VARIABLE_PITCH, "Liberation Sans"},
+                 {FF_MODERN | FIXED_PITCH, "Liberation Mono"},
+                 {FIXED_PITCH, "Liberation Mono"}};
+    for (const auto& c : cases) {
+        LOGFONT lf = Describe("Unheard Of", -12);
+        lf.lfPitchAndFamily = c.pitchAndFamily;
+        HFONT font = CreateFontIndirect(&lf);
+        EXPECT_EQ(text::ResolvedFamily(font), c.installed) << int(c.pitchAndFamily);
+        DeleteObject(font);
+    }
+}
