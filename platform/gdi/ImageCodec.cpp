@@ -113,7 +113,7 @@ struct Channel {
     }
     uint8_t read(uint32_t v) const {
         if (!max) return 0;
-        return static_cast<uint8_t>(((v & mask) >> shift) * 255 / max);
+        return static_cast<uint8_t>(static_cast<uint64_t>((v & mask) >> shift) * 255 / max);
     }
 };
 
@@ -237,6 +237,10 @@ uint32_t FromTable(const std::vector<uint32_t>& table, uint32_t index) {
     return index < table.size() ? table[index] : kOpaque;
 }
 
+// Runs give at most 127 pixels a byte and rows ended early cover more, but a run-length bitmap
+// promising thousands of pixels for every byte of data is taken as lying about its size.
+constexpr int64_t kMaxRlePixelsPerByte = 4096;
+
 std::string DecodeRle(const Reader& rd, uint64_t start, const DibInfo& info,
                       const std::vector<uint32_t>& table, Image& img) {
     const bool four = info.compression == kBiRle4;
@@ -333,6 +337,9 @@ CodecResult<Image> DecodeDib(std::span<const uint8_t> dib, bool inIcon, uint64_t
     const bool rle = info.compression == kBiRle8 || info.compression == kBiRle4;
     const uint64_t bytes = Stride(info.width, info.bpp) * static_cast<uint64_t>(info.height);
     if (!rle && !rd.has(start, bytes)) return CodecResult<Image>::failure("truncated BMP pixel data");
+    if (rle && info.width * info.height > static_cast<int64_t>(dib.size() - start + 1) * kMaxRlePixelsPerByte)
+        return CodecResult<Image>::failure("BMP run-length data too short for its size (" +
+                                           SizeText(info.width, info.height) + ")");
 
     std::vector<uint32_t> table = ReadTable(rd, info);
     Image img = MakeImage(static_cast<int>(info.width), static_cast<int>(info.height));

@@ -122,11 +122,14 @@ using DRAWSTATEPROC = BOOL (*)(HDC hdc, intptr_t data, uintptr_t wData, int cx, 
 
 // Draws an image in a state at (x, y). `data` is the icon or bitmap handle (or anything the
 // procedure wants for DST_COMPLEX); cx or cy 0 takes the image's own width or height. Icons are
-// stretched to cx x cy as DrawIconEx does; bitmaps are cut to it. The shape of an icon is where its
-// mask is 0; the shape of a bitmap (or a complex image) is every pixel that is not white. DSS_UNION
-// alone dithers every pixel of a bitmap and the shape of an icon; with DSS_MONO it paints every
-// other pixel of the shape and leaves the rest. The dither starts with the image at the top-left
-// pixel. `brush` 0 means the DC's text colour. DSS_DISABLED wins over DSS_MONO and DSS_UNION.
+// stretched to cx x cy as DrawIconEx does; bitmaps are cut to it (nothing is drawn past their edge);
+// a complex image is the procedure's whole picture. The shape of an icon is where its mask is 0;
+// the shape of a bitmap or a complex image is every pixel that is not white. DSS_DISABLED paints
+// the shape embossed (reaching one pixel right of and below cx x cy) and wins over the others.
+// DSS_UNION alone shows the image with the brush on every other pixel, starting with the image at
+// the top-left; with DSS_MONO those brush pixels of the shape are all that is painted. `brush` 0
+// stands for the DC's text colour and 1 to 31 for system colour (value - 1), as FillRect allows.
+// DST_TEXT and DST_PREFIXTEXT are not drawn yet: they return FALSE.
 BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintptr_t wData, int x, int y,
                int cx, int cy, UINT flags);
 

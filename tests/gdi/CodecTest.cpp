@@ -15,65 +15,63 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255),
                    kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kFence = RGB(0, 128, 0);
 
+// clang-format off
 // 2 x 2, 24 bits, bottom-up: red green over blue white.
 const Bytes kBmp24 = {
-    'B',  'M', 70,   0,    0,    0,    0, 0, 0, 0, 54, 0, 0, 0, // file header, pixels at 54
-    40,   0,   0,    0,    2,    0,    0, 0, 2, 0, 0,  0, 1, 0,
-    24,   0,   0,    0,    0,    0, // 40-byte header, 2 x 2, 24 bits
-    16,   0,   0,    0,    0,    0,    0, 0, 0, 0, 0,  0, 0, 0,
-    0,    0,   0,    0,    0,    0,          //
-    0xFF, 0,   0,    0xFF, 0xFF, 0xFF, 0, 0, // bottom row: blue, white, pad
-    0,    0,   0xFF, 0,    0xFF, 0,    0, 0, // top row: red, green, pad
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                // file header, pixels at 54
+    40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  // 40-byte header, 2 x 2, 24 bits
+    16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,                            // bottom row: blue, white, pad
+    0, 0, 0xFF, 0, 0xFF, 0, 0, 0,                                  // top row: red, green, pad
 };
 
 // 3 x 2, 1 bit, top-down (negative height), two-entry colour table.
 const Bytes kBmp1 = {
-    'B',  'M', 70, 0, 0,  0,   0,   0, 0,    0,    62,   0,    0, 0,                   //
-    40,   0,   0,  0, 3,  0,   0,   0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 0, 0, 0, 0, // height -2
-    8,    0,   0,  0, 0,  0,   0,   0, 0,    0,    0,    0,    2, 0, 0, 0, 0, 0, 0, 0, // 2 colours used
-    30,   20,  10, 0, 50, 100, 200, 0, // 0 = (10,20,30), 1 = (200,100,50)
-    0xA0, 0,   0,  0,                  // top row: 1 0 1
-    0x60, 0,   0,  0,                  // bottom row: 0 1 1
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
+    40, 0, 0, 0, 3, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 0, 0, 0, 0,  // height -2
+    8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,               // 2 colours used
+    30, 20, 10, 0, 50, 100, 200, 0,                                           // (10,20,30), (200,100,50)
+    0xA0, 0, 0, 0,                                                            // top row: 1 0 1
+    0x60, 0, 0, 0,                                                            // bottom row: 0 1 1
 };
 constexpr COLORREF kInk0 = RGB(10, 20, 30), kInk1 = RGB(200, 100, 50);
 
 // An icon, 2 x 2, 24 bits: red and a transparent pixel over blue and white.
 const Bytes kIco = {
-    0,    0, 1,    0,    1,    0,                                      // icon directory, one entry
-    2,    2, 0,    0,    1,    0,    24, 0, 64, 0, 0, 0, 22, 0, 0,  0, // 2 x 2, 64 bytes at 22
-    40,   0, 0,    0,    2,    0,    0,  0, 4,  0, 0, 0, 1,  0, 24, 0,
-    0,    0, 0,    0, // height doubled for the mask
-    0,    0, 0,    0,    0,    0,    0,  0, 0,  0, 0, 0, 0,  0, 0,  0,
-    0,    0, 0,    0,                       //
-    0xFF, 0, 0,    0xFF, 0xFF, 0xFF, 0,  0, // bottom: blue, white
-    0,    0, 0xFF, 0,    0,    0,    0,  0, // top: red, black
-    0,    0, 0,    0,                       // mask, bottom: opaque
-    0x40, 0, 0,    0,                       // mask, top: right one clear
+    0, 0, 1, 0, 1, 0,                                              // icon directory, one entry
+    2, 2, 0, 0, 1, 0, 24, 0, 64, 0, 0, 0, 22, 0, 0, 0,             // 2 x 2, 64 bytes at 22
+    40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,  // height doubled for the mask
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0,                            // bottom: blue, white
+    0, 0, 0xFF, 0, 0, 0, 0, 0,                                     // top: red, black
+    0, 0, 0, 0,                                                    // mask, bottom: opaque
+    0x40, 0, 0, 0,                                                 // mask, top: right one clear
 };
 
 // A cursor, 2 x 2, 1 bit black and white, hot spot (1, 1).
 const Bytes kCur = {
-    0,    0, 2, 0, 1,    0,                                       // cursor directory
-    2,    2, 2, 0, 1,    0,    1,    0, 64, 0, 0, 0, 22, 0, 0, 0, // hot spot in planes / bit count
-    40,   0, 0, 0, 2,    0,    0,    0, 4,  0, 0, 0, 1,  0, 1, 0, 0, 0, 0, 0, //
-    0,    0, 0, 0, 0,    0,    0,    0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, //
-    0,    0, 0, 0, 0xFF, 0xFF, 0xFF, 0,                                       // black, white
-    0x40, 0, 0, 0, 0x80, 0,    0,    0,                                       // bottom: 0 1; top: 1 0
-    0,    0, 0, 0, 0,    0,    0,    0,                                       // mask: all opaque
+    0, 0, 2, 0, 1, 0,                                              // cursor directory
+    2, 2, 2, 0, 1, 0, 1, 0, 64, 0, 0, 0, 22, 0, 0, 0,              // hot spot in planes, bit count
+    40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,                               // black, white
+    0x40, 0, 0, 0, 0x80, 0, 0, 0,                                  // bottom: 0 1; top: 1 0
+    0, 0, 0, 0, 0, 0, 0, 0,                                        // mask: all opaque
 };
 
 // 4 x 2, 8 bits, run-length coded: two runs, then an absolute run of three that leaves the last
 // pixel of the top row unset (black).
 const Bytes kBmpRle8 = {
-    'B',  'M', 76, 0, 0, 0, 0,    0, 0, 0, 62, 0, 0, 0,                   //
-    40,   0,   0,  0, 4, 0, 0,    0, 2, 0, 0,  0, 1, 0, 8, 0, 1, 0, 0, 0, // RLE8
-    14,   0,   0,  0, 0, 0, 0,    0, 0, 0, 0,  0, 2, 0, 0, 0, 0, 0, 0, 0, //
-    0xFF, 0,   0,  0, 0, 0, 0xFF, 0,                                      // 0 blue, 1 red
-    3,    1,   1,  0,                                                     // bottom: 3 x red, blue
-    0,    0,                                                              // end of line
-    0,    3,   1,  0, 1, 0,                                               // absolute: red blue red, pad
-    0,    1,                                                              // end of bitmap
+    'B', 'M', 76, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
+    40, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 8, 0, 1, 0, 0, 0,   // RLE8
+    14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
+    0xFF, 0, 0, 0, 0, 0, 0xFF, 0,                                  // 0 blue, 1 red
+    3, 1, 1, 0,                                                    // bottom: 3 x red, blue
+    0, 0,                                                          // end of line
+    0, 3, 1, 0, 1, 0,                                              // absolute: red blue red, pad
+    0, 1,                                                          // end of bitmap
 };
+// clang-format on
 
 Image Pattern(int w, int h, bool alpha) {
     Image img;
@@ -126,18 +124,36 @@ TEST_F(CodecTest, DecodesHandMadeBitmaps) {
             EXPECT_EQ(rle.value().colourAt(x, y), wantRle[y][x]) << x << "," << y;
 }
 
-TEST_F(CodecTest, SixteenBitBitfieldsScaleEachChannel) {
+TEST_F(CodecTest, BitfieldsScaleEachChannel) {
     // 2 x 1, 5-6-5: pure red and pure green.
-    Bytes bmp = {
-        'B', 'M',  70,   0,   0,    0,    0, 0, 0,    0, 66, 0, 0, 0,                    //
-        40,  0,    0,    0,   2,    0,    0, 0, 1,    0, 0,  0, 1, 0, 16, 0, 3, 0, 0, 0, // BI_BITFIELDS
-        0,   0,    0,    0,   0,    0,    0, 0, 0,    0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, //
-        0,   0xF8, 0,    0,   0xE0, 0x07, 0, 0, 0x1F, 0, 0,  0,                          // masks
-        0,   0xF8, 0xE0, 0x07};
+    // clang-format off
+    const Bytes bmp = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,
+        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 16, 0, 3, 0, 0, 0,  // BI_BITFIELDS
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0,                // masks
+        0, 0xF8, 0xE0, 0x07,                                           // red, green
+    };
+    // clang-format on
     CodecResult<Image> img = DecodeBmp(bmp);
     ASSERT_TRUE(img) << img.error();
     EXPECT_EQ(img.value().colourAt(0, 0), kRed);
     EXPECT_EQ(img.value().colourAt(1, 0), kGreen);
+
+    // The same file at 32 bits with full-width masks: red reads all 32 bits, green and blue none.
+    Bytes wide(bmp.begin(), bmp.begin() + 66);
+    wide[28] = 32;
+    Patch32(wide, 54, 0xFFFFFFFF);
+    Patch32(wide, 58, 0);
+    Patch32(wide, 62, 0);
+    for (uint32_t v : {0xFFFFFFFFu, 0x80000000u}) {
+        for (int i = 0; i < 4; ++i)
+            wide.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    CodecResult<Image> full = DecodeBmp(wide);
+    ASSERT_TRUE(full) << full.error();
+    EXPECT_EQ(full.value().colourAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(full.value().colourAt(1, 0), RGB(127, 0, 0));
 }
 
 TEST_F(CodecTest, IconMaskLeavesTheScreenShowingThrough) {
@@ -378,6 +394,7 @@ TEST_F(CodecTest, DamagedInputGivesAClearError) {
         {"compression", bmp24(30, 4), "JPEG or PNG"},
         {"unknown compression", bmp24(30, 77), "unknown BMP compression 77"},
         {"rle on 24 bits", bmp24(30, 1), "does not match"},
+        {"run-length size lies", patched(kBmpRle8, {{18, 14852}, {22, 1909}}), "run-length data too short"},
         {"pixel offset past end", bmp24(10, 5000), "past the end"},
         {"pixel offset in header", bmp24(10, 20), "overlaps its header"},
         {"colour count lies", patched(kBmp1, {{46, 0xFFFFFFFF}}), "colour table of 4294967295 entries"},
