@@ -14,6 +14,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -838,6 +839,9 @@ constexpr std::streamoff kMaxImageFileBytes = 256LL * 1024 * 1024;
 CodecResult<Bytes> ReadImageFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return CodecResult<Bytes>::failure("cannot open '" + path + "': " + std::strerror(errno));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return CodecResult<Bytes>::failure("'" + path + "' is not a file");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0) return CodecResult<Bytes>::failure("cannot read '" + path + "'");

@@ -6,6 +6,7 @@
 #include "gdi/GdiObjects.h"
 #include "gdi/ImageCodec.h"
 #include "support/Canvas.h"
+#include "support/TempDir.h"
 
 using namespace plat;
 using uxtest::Canvas;
@@ -428,6 +429,17 @@ TEST_F(CodecTest, FilesAreReadAndWritten) {
     EXPECT_NE(missing.error().find("/nonexistent/uxkit2/picture.bmp"), std::string::npos);
     CodecResult<HBITMAP> none = LoadBitmapFromFile("/nonexistent/uxkit2/picture.bmp");
     EXPECT_FALSE(none);
+    uxtest::TempDir dir;
+    CodecResult<Bytes> folder = ReadImageFile(dir.path());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), "'" + dir.path() + "' is not a file");
+
+    ASSERT_TRUE(WriteImageFile(dir.file("a.ico"), kIco));
+    CodecResult<HICON> icon = LoadIconFromFile(dir.file("a.ico"), 4, 4);
+    ASSERT_TRUE(icon) << icon.error();
+    EXPECT_EQ(gdi::iconFrom(icon.value())->width, 4);
+    DestroyIcon(icon.value());
+    EXPECT_FALSE(WriteImageFile(dir.file("no/such/folder.ico"), kIco));
 }
 
 } // namespace
