@@ -169,7 +169,8 @@ class WindowManager {
     std::optional<DWORD> nextTimerDue() const;
     void removeWindowTimersAndMessages(HWND h);
     DWORD messageTime() const { return messageTime_; }
-    void sendToAll(UINT msg, WPARAM w, LPARAM l); // every window, children included, parents first
+    POINT messagePos() const { return messagePos_; } // the pointer when the current message was made
+    void sendToAll(UINT msg, WPARAM w, LPARAM l);    // every window, children included, parents first
     int modalDepth() const { return modalDepth_; }
 
     // ---- input (WindowInput.cpp) ----
@@ -255,6 +256,7 @@ class WindowManager {
     std::map<std::string, UINT> registered_; // by lower-case name
     UINT nextRegistered_ = kFirstRegisteredMessage;
     DWORD messageTime_ = 0;
+    POINT messagePos_;
     int modalDepth_ = 0;
 
     POINT cursor_;
