@@ -89,7 +89,8 @@ class HeadlessBackend : public Backend {
     // ---- Backend ----
     DWORD now() override { return clock_; }
     bool idle(std::optional<DWORD> deadline) override;
-    void sleep(DWORD ms) override { AdvanceClock(ms); }
+    // Time passes without handling anything, as in a sleeping thread.
+    void sleep(DWORD ms) override { clock_ += ms; }
     void cursorChanged(HCURSOR c) override { cursor_ = c; }
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
     void beep(UINT type) override { sounds_.push_back(SoundRecord{true, type, 0}); }

@@ -113,14 +113,14 @@ RECT WindowManager::clientOffsetRect(const Window& w) const {
     return r;
 }
 
-void WindowManager::drawFrame(HWND h) {
+void WindowManager::drawFrame(HWND h, int look) {
     Window* w = window(h);
     if (!w) return;
     w->frameDirty = false;
     Frame f = FrameOf(*w);
     if (!w->surface || (!f.border && !f.caption && !f.edge)) return;
     gdi::Bitmap& bm = *w->surface;
-    bool activeLook = IsActiveFrame(*this, h);
+    bool activeLook = look < 0 ? IsActiveFrame(*this, h) : look != 0;
     RECT r{0, 0, bm.width, bm.height};
     if (f.border == kBorder) {
         COLORREF c = GetSysColor(COLOR_WINDOWFRAME);

@@ -145,7 +145,8 @@ class WindowManager {
     void setScreenSize(int w, int h);
 
     // ---- non-client area (NonClient.cpp) ----
-    void drawFrame(HWND h);
+    // The caption looks active or not as `look` says (1 / 0), or as the activation state has it (-1).
+    void drawFrame(HWND h, int look = -1);
     LRESULT hitTest(HWND h, POINT screen) const;
     void systemMoveSize(HWND h, LRESULT hit);
     HCURSOR cursorForHit(LRESULT hit);
