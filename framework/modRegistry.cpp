@@ -1,5 +1,6 @@
 #include "framework/modRegistry.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,14 +13,16 @@ namespace uxkit2 {
 namespace {
 // Query, set, create sub-key, enumerate, notify and create link.
 constexpr plat::DWORD kAccess = 0x3F;
-}  // namespace
+} // namespace
 
-std::string ReadRegistryValue(const std::string& keyPath, const std::string& valueName, CCRegRootConstants root) {
+std::string ReadRegistryValue(const std::string& keyPath, const std::string& valueName,
+                              CCRegRootConstants root) {
     plat::HKEY key = 0;
     if (plat::RegOpenKeyEx(root, keyPath.c_str(), 0, kAccess, &key) != plat::ERROR_SUCCESS) return {};
     std::string result;
     plat::DWORD type = 0, size = 0;
-    if (plat::RegQueryValueEx(key, valueName.c_str(), nullptr, &type, nullptr, &size) == plat::ERROR_SUCCESS) {
+    if (plat::RegQueryValueEx(key, valueName.c_str(), nullptr, &type, nullptr, &size) ==
+        plat::ERROR_SUCCESS) {
         std::vector<plat::BYTE> data(size);
         bool read = plat::RegQueryValueEx(key, valueName.c_str(), nullptr, &type, data.data(), &size) ==
                     plat::ERROR_SUCCESS;
@@ -37,8 +40,8 @@ std::string ReadRegistryValue(const std::string& keyPath, const std::string& val
 
 void EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root) {
     plat::HKEY key = 0;
-    if (plat::RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, plat::REG_OPTION_NON_VOLATILE, kAccess, nullptr,
-                             &key, nullptr) == plat::ERROR_SUCCESS)
+    if (plat::RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, plat::REG_OPTION_NON_VOLATILE, kAccess,
+                             nullptr, &key, nullptr) == plat::ERROR_SUCCESS)
         plat::RegCloseKey(key);
 }
 
@@ -56,11 +59,15 @@ long WriteRegistryValue(const std::string& keyPath, const std::string& valueName
                                      reinterpret_cast<const plat::BYTE*>(bytes.data()),
                                      static_cast<plat::DWORD>(bytes.size()));
     } else if (type == kRegDword) {
-        auto n = static_cast<uint32_t>(static_cast<int64_t>(ValAsNumber(value)));
-        status = plat::RegSetValueEx(key, valueName.c_str(), 0, kRegDword, reinterpret_cast<const plat::BYTE*>(&n), 4);
+        // Whole numbers keep their low 32 bits; a value no 64-bit integer holds stores 0 rather than
+        // converting out of range.
+        double number = ValAsNumber(value);
+        auto n = std::fabs(number) < 9.2e18 ? static_cast<uint32_t>(static_cast<int64_t>(number)) : 0u;
+        status = plat::RegSetValueEx(key, valueName.c_str(), 0, kRegDword,
+                                     reinterpret_cast<const plat::BYTE*>(&n), 4);
     }
     plat::RegCloseKey(key);
     return status;
 }
 
-}  // namespace uxkit2
+} // namespace uxkit2

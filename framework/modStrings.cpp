@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/Variant.h"
+
 namespace uxkit2 {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ std::string AccessKeyCharacters(std::string_view caption) {
     for (size_t i = 0; i < caption.size(); ++i) {
         if (caption[i] != '&') continue;
         if (i + 1 < caption.size() && caption[i + 1] == '&') {
-            ++i;  // a literal ampersand
+            ++i; // a literal ampersand
             continue;
         }
         if (i + 1 < caption.size()) keys += caption[i + 1];
@@ -27,15 +29,18 @@ std::string AccessKeyCharacters(std::string_view caption) {
 std::string EnsureTrailing(std::string_view text, std::string_view suffix) {
     std::string out(text);
     if (text.empty() || suffix.empty()) return out;
-    bool ends = text.size() >= suffix.size() &&
-                std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                });
+    bool ends =
+        text.size() >= suffix.size() &&
+        std::equal(suffix.begin(), suffix.end(), text.end() - suffix.size(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     if (!ends) out += suffix;
     return out;
 }
 
-std::string CutAtNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
+std::string CutAtNul(std::string_view text) {
+    return std::string(text.substr(0, text.find('\0')));
+}
 
 std::string LastPathElement(std::string_view path) {
     size_t p = path.find_last_of("\\/");
@@ -49,7 +54,9 @@ std::string StripExtension(std::string_view fileName) {
     return std::string(fileName.substr(0, dot));
 }
 
-std::string ShortPathName(std::string_view path) { return std::string(path); }
+std::string ShortPathName(std::string_view path) {
+    return std::string(path);
+}
 
 namespace {
 
@@ -96,7 +103,7 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string FolderFromDisplayName(std::string_view name) {
     if (name.empty()) return {};
@@ -113,9 +120,12 @@ std::string FolderFromDisplayName(std::string_view name) {
         path = std::string(name);
     } else {
         static const std::pair<const char*, std::pair<const char*, const char*>> kFolders[] = {
-            {"desktop", {"DESKTOP", "Desktop"}},     {"documents", {"DOCUMENTS", "Documents"}},
-            {"my documents", {"DOCUMENTS", "Documents"}}, {"downloads", {"DOWNLOAD", "Downloads"}},
-            {"music", {"MUSIC", "Music"}},           {"pictures", {"PICTURES", "Pictures"}},
+            {"desktop", {"DESKTOP", "Desktop"}},
+            {"documents", {"DOCUMENTS", "Documents"}},
+            {"my documents", {"DOCUMENTS", "Documents"}},
+            {"downloads", {"DOWNLOAD", "Downloads"}},
+            {"music", {"MUSIC", "Music"}},
+            {"pictures", {"PICTURES", "Pictures"}},
             {"videos", {"VIDEOS", "Videos"}},
         };
         if (lower == "home") return Home();
@@ -129,24 +139,7 @@ std::string FolderFromDisplayName(std::string_view name) {
 }
 
 double ValAsNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h')) {
-        double v = 0;
-        for (i += 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i)
-            v = v * 16 + std::stoi(std::string(1, text[i]), nullptr, 16);
-        return v;
-    }
-    double sign = 1;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1 : 1;
-    double v = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) v = v * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, scale /= 10)
-            v += (text[i] - '0') * scale;
-    }
-    return sign * v;
+    return plat::host::ReadAsNumber(text);
 }
 
-}  // namespace uxkit2
+} // namespace uxkit2

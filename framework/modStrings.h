@@ -22,8 +22,9 @@ std::string ShortPathName(std::string_view path);
 // user's standard folders by name (Desktop, Documents, Downloads, Music, Pictures, Videos, Home).
 // Anything else gives empty.
 std::string FolderFromDisplayName(std::string_view name);
-// Text read as a number the way the host reads it: leading blanks, an optional sign, digits and an
-// optional fraction; "&H" introduces hexadecimal. Anything else ends the number; no digits give 0.
+// Text read as a number the way the host reads it (plat::host::ReadAsNumber): leading blanks, an
+// optional sign, digits, fraction and exponent; "&H" introduces hexadecimal. Anything else ends the
+// number; no digits give 0; a number too large for a Double reads as an infinity.
 double ValAsNumber(std::string_view text);
 
 }  // namespace uxkit2

@@ -1,0 +1,128 @@
+#include "host/StdFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ClassBuilder.h"
+#include "host/HostError.h"
+
+namespace plat::host {
+
+StdFont::StdFont(std::string name, double size, bool bold) {
+    SetName(name);
+    SetSize(size);
+    SetBold(bold);
+}
+
+std::shared_ptr<StdFont> StdFont::Clone() const {
+    auto copy = std::make_shared<StdFont>();
+    copy->name_ = name_;
+    copy->size_ = size_;
+    copy->weight_ = weight_;
+    copy->charset_ = charset_;
+    copy->italic_ = italic_;
+    copy->underline_ = underline_;
+    copy->strikethrough_ = strikethrough_;
+    return copy;
+}
+
+const ClassInfo& StdFont::Class() const {
+    static const ClassInfo info =
+        ClassBuilder<StdFont>("StdFont")
+            .Property("Name", 0, &StdFont::Name, &StdFont::SetName)
+            .Property("Size", 2, &StdFont::Size, &StdFont::SetSize)
+            .Property("Bold", 3, &StdFont::Bold, &StdFont::SetBold)
+            .Property("Italic", 4, &StdFont::Italic, &StdFont::SetItalic)
+            .Property("Underline", 5, &StdFont::Underline, &StdFont::SetUnderline)
+            .Property("Strikethrough", 6, &StdFont::Strikethrough, &StdFont::SetStrikethrough)
+            .Property("Weight", 7, &StdFont::Weight, &StdFont::SetWeight)
+            .Property("Charset", 8, &StdFont::Charset, &StdFont::SetCharset)
+            .Build();
+    return info;
+}
+
+bool StdFont::SameValueAs(const DispatchObject& other) const {
+    auto* f = dynamic_cast<const StdFont*>(&other);
+    return f && NamesEqual(f->name_, name_) && f->size_ == size_ && f->weight_ == weight_ &&
+           f->charset_ == charset_ && f->italic_ == italic_ && f->underline_ == underline_ &&
+           f->strikethrough_ == strikethrough_;
+}
+
+void StdFont::SetName(const std::string& name) {
+    if (name.empty()) throw Error(errInvalidPropertyValue, "StdFont");
+    if (name == name_) return;
+    name_ = name;
+    Changed("Name");
+}
+
+void StdFont::SetSize(double points) {
+    if (!(points > 0 && points <= 2048)) throw Error(errInvalidPropertyValue, "StdFont");
+    if (points == size_) return;
+    size_ = points;
+    Changed("Size");
+}
+
+void StdFont::SetBold(bool bold) {
+    if (bold == Bold()) return;
+    weight_ = bold ? 700 : 400;
+    Changed("Bold");
+}
+
+void StdFont::SetItalic(bool italic) {
+    if (italic == italic_) return;
+    italic_ = italic;
+    Changed("Italic");
+}
+
+void StdFont::SetUnderline(bool underline) {
+    if (underline == underline_) return;
+    underline_ = underline;
+    Changed("Underline");
+}
+
+void StdFont::SetStrikethrough(bool strikethrough) {
+    if (strikethrough == strikethrough_) return;
+    strikethrough_ = strikethrough;
+    Changed("Strikethrough");
+}
+
+void StdFont::SetWeight(int16_t weight) {
+    if (weight < 0 || weight > 1000) throw Error(errInvalidPropertyValue, "StdFont");
+    if (weight == weight_) return;
+    weight_ = weight;
+    Changed("Weight");
+}
+
+void StdFont::SetCharset(int16_t charset) {
+    if (charset < 0 || charset > 255) throw Error(errInvalidPropertyValue, "StdFont");
+    if (charset == charset_) return;
+    charset_ = charset;
+    Changed("Charset");
+}
+
+StdFont::ListenerId StdFont::AddListener(Listener listener) {
+    auto next = listeners_ ? std::make_shared<std::vector<Entry>>(*listeners_)
+                           : std::make_shared<std::vector<Entry>>();
+    ListenerId id = nextListener_++;
+    next->push_back(Entry{id, std::move(listener)});
+    listeners_ = std::move(next);
+    return id;
+}
+
+void StdFont::RemoveListener(ListenerId id) {
+    if (!listeners_) return;
+    auto next = std::make_shared<std::vector<Entry>>(*listeners_);
+    std::erase_if(*next, [id](const Entry& e) { return e.id == id; });
+    listeners_ = std::move(next);
+}
+
+void StdFont::Changed(const std::string& property) {
+    if (!listeners_) return;
+    // Listeners may add or remove listeners, or drop the last reference to this font.
+    std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
+    std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
+    for (const Entry& e : *snapshot)
+        e.listener(property);
+}
+
+} // namespace plat::host

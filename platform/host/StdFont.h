@@ -1,0 +1,71 @@
+// The host's font object: a face name, a size in points, style attributes, a weight and a character
+// set, with a change notification that names the attribute that changed.
+//
+// Bold and Weight are one attribute seen two ways: Bold is a weight of 550 or more, and setting Bold
+// gives 700 or 400. Controls listen to the notification to repaint when an application changes the
+// font they draw with.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DispatchObject.h"
+
+namespace plat::host {
+
+class StdFont : public DispatchObject {
+  public:
+    using Listener = std::function<void(const std::string& property)>;
+    using ListenerId = uint64_t;
+
+    StdFont() = default;
+    StdFont(std::string name, double size, bool bold = false);
+    // A new font object with the same attributes (and no listeners).
+    std::shared_ptr<StdFont> Clone() const;
+
+    const ClassInfo& Class() const override;
+    bool SameValueAs(const DispatchObject& other) const override;
+
+    const std::string& Name() const { return name_; }
+    double Size() const { return size_; }
+    bool Bold() const { return weight_ >= 550; }
+    bool Italic() const { return italic_; }
+    bool Underline() const { return underline_; }
+    bool Strikethrough() const { return strikethrough_; }
+    int16_t Weight() const { return weight_; }
+    int16_t Charset() const { return charset_; }
+
+    // Each setter raises 380 for a value the font cannot take (an empty name, a size outside 0 < size
+    // <= 2048 points, a weight outside 0..1000) and tells the listeners when the value changed.
+    void SetName(const std::string& name);
+    void SetSize(double points);
+    void SetBold(bool bold);
+    void SetItalic(bool italic);
+    void SetUnderline(bool underline);
+    void SetStrikethrough(bool strikethrough);
+    void SetWeight(int16_t weight);
+    void SetCharset(int16_t charset);
+
+    ListenerId AddListener(Listener listener);
+    void RemoveListener(ListenerId id);
+
+  private:
+    void Changed(const std::string& property);
+
+    std::string name_ = "MS Sans Serif";
+    double size_ = 8.25;
+    int16_t weight_ = 400;
+    int16_t charset_ = 0;
+    bool italic_ = false, underline_ = false, strikethrough_ = false;
+
+    struct Entry {
+        ListenerId id;
+        Listener listener;
+    };
+    std::shared_ptr<const std::vector<Entry>> listeners_;
+    ListenerId nextListener_ = 1;
+};
+
+} // namespace plat::host

@@ -1,0 +1,71 @@
+// The property bag keeps only values that differ from their defaults, in order of first writing.
+#include <gtest/gtest.h>
+
+#include "host/HostError.h"
+#include "host/PropertyBag.h"
+#include "host/StdFont.h"
+
+using namespace plat::host;
+
+namespace {
+
+std::vector<std::string> Names(const PropertyBag& bag) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : bag.Entries())
+        names.push_back(name);
+    return names;
+}
+
+TEST(PropertyBag, OnlyValuesDifferentFromTheirDefaultAreKept) {
+    PropertyBag bag;
+    bag.WriteProperty("ShowTips", true, true);
+    bag.WriteProperty("Caption", "Save", "");
+    bag.WriteProperty("BackColor", 0x8000000Fu, 0x8000000Fu);
+    bag.WriteProperty("ButtonSize", int16_t{24}, int16_t{0});
+    bag.WriteProperty("Picture", Variant("0"), 0); // the text "0" is not the number 0
+    bag.WriteProperty("Size", int16_t{0});         // no default: always kept
+    EXPECT_EQ(Names(bag), (std::vector<std::string>{"Caption", "ButtonSize", "Picture", "Size"}));
+
+    EXPECT_EQ(bag.ReadProperty("caption", ""), Variant("Save"));
+    EXPECT_EQ(bag.ReadProperty("ShowTips", true), Variant(true));
+    EXPECT_EQ(bag.ReadProperty("ButtonSize", int16_t{0}), Variant(int16_t{24}));
+    try {
+        bag.ReadProperty("Missing");
+        FAIL() << "reading a missing value without a default must raise";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), errDataValueNotFound);
+    }
+}
+
+TEST(PropertyBag, RewritingKeepsThePlaceAndADefaultRemovesTheEntry) {
+    PropertyBag bag;
+    bag.WriteProperty("A", 1, 0);
+    bag.WriteProperty("B", 2, 0);
+    bag.WriteProperty("a", 3, 0);
+    EXPECT_EQ(Names(bag), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(bag.ReadProperty("A", 0), Variant(3));
+    bag.WriteProperty("A", 0, 0);
+    EXPECT_EQ(Names(bag), (std::vector<std::string>{"B"}));
+}
+
+TEST(PropertyBag, FontsAreKeptAsWrittenAndBinaryValuesAsBytes) {
+    PropertyBag bag;
+    auto ambient = std::make_shared<StdFont>("Tahoma", 8.25);
+    auto font = std::make_shared<StdFont>("Tahoma", 8.25);
+    bag.WriteProperty("Font", font, ambient); // equal attributes: left out
+    EXPECT_FALSE(bag.Contains("Font"));
+    font->SetBold(true);
+    bag.WriteProperty("Font", font, ambient);
+    font->SetName("Arial"); // a later change of the object does not change what was saved
+    Variant read = bag.ReadProperty("Font", ambient);
+    auto saved = std::dynamic_pointer_cast<StdFont>(read.Object());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Name(), "Tahoma");
+    EXPECT_TRUE(saved->Bold());
+    EXPECT_NE(saved, font);
+
+    bag.WriteProperty("Images", ByteArray{0, 255, 7});
+    EXPECT_EQ(bag.ReadProperty("Images").Bytes(), (ByteArray{0, 255, 7}));
+}
+
+} // namespace
