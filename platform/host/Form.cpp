@@ -9,7 +9,12 @@ namespace plat::host {
 class Form::Site : public ControlSite {
   public:
     Site(Form& form, std::shared_ptr<Extender> extender) : form_(form), extender_(extender) {}
-    const AmbientProperties& Ambient() const override { return form_.ambient_; }
+    // The form's ambient values, with the control's own name as its display name.
+    const AmbientProperties& Ambient() const override {
+        ambient_ = form_.ambient_;
+        if (auto extender = extender_.lock()) ambient_.displayName = extender->Name();
+        return ambient_;
+    }
     std::shared_ptr<Extender> GetExtender() const override { return extender_.lock(); }
     void PropertyChanged(const std::string& name) override {
         form_.modified_ = true;
@@ -20,6 +25,7 @@ class Form::Site : public ControlSite {
   private:
     Form& form_;
     std::weak_ptr<Extender> extender_;
+    mutable AmbientProperties ambient_;
 };
 
 // ---- Controls collection -----------------------------------------------------------------------
