@@ -76,24 +76,38 @@ bool HandleTable::destroy(HANDLE h) {
 
 std::size_t HandleTable::liveCount() const {
     std::size_t n = 0;
-    for (std::size_t c : live_) n += c;
+    for (std::size_t c : live_)
+        n += c;
     return n;
 }
 
-System::System() : previous_(g_current) { g_current = this; }
+System::System() : previous_(g_current) {
+    g_current = this;
+}
 
 System::~System() {
-    // Services go first, newest first, while the handle table still exists.
-    while (!order_.empty()) order_.pop_back();
+    // Services go first, newest first, while the handle table still exists. Each leaves the lookup
+    // map just before it is destroyed, so that the older services stay reachable from its destructor.
+    while (!order_.empty()) {
+        std::shared_ptr<void> victim = std::move(order_.back());
+        order_.pop_back();
+        for (auto it = services_.begin(); it != services_.end(); ++it) {
+            if (it->second == victim) {
+                services_.erase(it);
+                break;
+            }
+        }
+        victim.reset();
+    }
     services_.clear();
     if (g_current == this) g_current = previous_;
 }
 
 System& System::current() {
     if (!g_current) {
-        static System fallback;  // installs itself as current
+        static System fallback; // installs itself as current
     }
     return *g_current;
 }
 
-}  // namespace plat
+} // namespace plat

@@ -35,7 +35,7 @@ COLORREF Bitmap::tableColour(uint32_t index) const {
 
 COLORREF Bitmap::colourAt(int x, int y) const {
     uint32_t v = row(y)[x];
-    return dibSection && bpp == 1 ? tableColour(v) : v;
+    return dibSection && bpp == 1 ? tableColour(v) : (v & kPixelMask);
 }
 
 uint32_t Bitmap::nearestIndex(COLORREF c) const {
@@ -171,6 +171,7 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
                 p[0] = GetBValue(c);
                 p[1] = GetGValue(c);
                 p[2] = GetRValue(c);
+                if (bpp == 32 && !bm->mono()) p[3] = static_cast<uint8_t>(bm->row(y)[x] >> 24);
             }
         }
     }
@@ -187,7 +188,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
     bool topDown = h.biHeight < 0;
     int stride = DibStride(bm->width, bpp);
     int tableSize = bpp <= 8 ? static_cast<int>(h.biClrUsed ? h.biClrUsed : (1u << bpp)) : 0;
-    if (tableSize > (1 << bpp)) return 0;
+    if (bpp <= 8 && tableSize > (1 << bpp)) return 0;
     const RGBQUAD* table = bmi->bmiColors;
     const auto* in = static_cast<const uint8_t*>(bits);
     UINT done = 0;
@@ -198,6 +199,7 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
         uint32_t* out = bm->row(y);
         for (int x = 0; x < bm->width; ++x) {
             COLORREF c;
+            uint32_t alpha = 0;
             if (bpp <= 8) {
                 int perByte = 8 / bpp;
                 int shift = (perByte - 1 - x % perByte) * bpp;
@@ -206,9 +208,10 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
             } else {
                 const uint8_t* p = r + x * (bpp / 8);
                 c = RGB(p[2], p[1], p[0]);
+                alpha = bpp == 32 ? p[3] : 0;
             }
             if (bm->dibSection && bm->bpp == 1) out[x] = bm->nearestIndex(c);
-            else out[x] = bm->mono() ? MonoNearest(c) : c;
+            else out[x] = bm->mono() ? MonoNearest(c) : (c | (alpha << 24));
         }
     }
     return static_cast<int>(done);
@@ -231,7 +234,7 @@ LONG GetBitmapBits(HBITMAP hbm, LONG size, void* bits) {
                 r[x * 4] = GetBValue(c);
                 r[x * 4 + 1] = GetGValue(c);
                 r[x * 4 + 2] = GetRValue(c);
-                r[x * 4 + 3] = 0;
+                r[x * 4 + 3] = static_cast<uint8_t>(bm->row(y)[x] >> 24);
             }
         }
         written += stride;

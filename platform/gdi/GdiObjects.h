@@ -12,7 +12,9 @@
 
 namespace plat::gdi {
 
-// Pixels of colour bitmaps are COLORREF values (0x00BBGGRR). Monochrome bitmaps hold 0x000000 (0-bit)
+// Pixels of colour bitmaps are COLORREF values (0x00BBGGRR). A 32-bit DIB written with an alpha channel
+// keeps it in the top byte (0xAABBGGRR): GetDIBits gives it back, SRCCOPY carries it, image lists and
+// icons blend with it; every other drawing operation writes 0 there. Monochrome bitmaps hold 0x000000 (0-bit)
 // or 0xFFFFFF (1-bit) so that raster operations treat both formats alike. A one-bit DIB section holds
 // colour-table indices (0 or 1) and reads through its table, which SetDIBColorTable may change.
 constexpr uint32_t kMonoWhite = 0x00FFFFFF;
@@ -72,6 +74,7 @@ struct Icon : Object {
     int hotX = 0, hotY = 0;
     int width = 0, height = 0;       // of the image (the mask's height for a mask-only icon is halved)
     bool hasColour = false;          // false: monochrome icon, the mask holds AND over XOR
+    bool hasAlpha = false;           // a colour pixel has a non-zero alpha byte: drawn blended
     std::vector<uint32_t> colour;    // width x height COLORREF
     std::vector<uint32_t> mask;      // width x height, 0 or 0xFFFFFF (AND mask; 1 = transparent)
     std::vector<uint32_t> xorMono;   // mask-only icons: the XOR half
@@ -147,6 +150,15 @@ Icon* iconFrom(HICON h);
 
 // The nearer of black and white for a monochrome surface when no DC colours decide.
 uint32_t MonoNearest(COLORREF c);
+
+// A pixel with straight alpha in its top byte (0xAABBGGRR) over an opaque colour.
+inline COLORREF BlendOver(uint32_t src, COLORREF dst) {
+    const uint32_t a = src >> 24, ia = 255 - a;
+    auto ch = [&](int shift) {
+        return ((((src >> shift) & 0xFF) * a + ((dst >> shift) & 0xFF) * ia + 127) / 255) << shift;
+    };
+    return ch(0) | ch(8) | ch(16);
+}
 
 // Monochrome / colour conversion rules shared by every transfer.
 inline uint32_t monoFromColour(COLORREF c, COLORREF bkColour) {

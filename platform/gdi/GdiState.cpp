@@ -163,8 +163,3 @@ HRESULT OleTranslateColor(OLE_COLOR colour, HPALETTE, COLORREF* out) {
 
 }  // namespace plat
 
-// Until the text layer is linked in, fonts are simply absent. The text layer's definitions win.
-namespace plat::text {
-__attribute__((weak)) HFONT GetStockFont(int) { return 0; }
-__attribute__((weak)) int GetFontObject(HFONT, int, void*) { return 0; }
-}  // namespace plat::text

@@ -42,7 +42,9 @@ HICON CreateIconIndirect(const ICONINFO* info) {
         for (int y = 0; y < icon->height; ++y)
             for (int x = 0; x < icon->width; ++x) {
                 size_t i = static_cast<size_t>(y) * icon->width + x;
-                icon->colour[i] = colour->colourAt(x, y);
+                // Colour bitmaps keep their alpha byte: 32-bit icons draw blended.
+                icon->colour[i] = colour->mono() ? colour->colourAt(x, y) : colour->row(y)[x];
+                icon->hasAlpha = icon->hasAlpha || (icon->colour[i] >> 24) != 0;
                 bool inMask = x < mask->width && y < mask->height;
                 icon->mask[i] = inMask && mask->colourAt(x, y) ? kMonoWhite : 0;
             }
@@ -121,6 +123,11 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int w, int h, UINT step, HBR
             size_t k = static_cast<size_t>(sy) * icon->width + sx;
             uint32_t& d = bm->row(dy)[dx];
             uint32_t dest = indexed ? bm->tableColour(d) : d;
+            if (icon->hasAlpha && (flags & DI_NORMAL) == DI_NORMAL) {
+                dest = BlendOver(icon->colour[k], dest);
+                d = indexed ? bm->nearestIndex(dest) : dc->toTarget(dest);
+                continue;
+            }
             if (flags & DI_MASK) dest &= (icon->mask[k] ? kPixelMask : 0);
             if (flags & DI_IMAGE) {
                 uint32_t img = icon->hasColour ? dc->toTarget(icon->colour[k]) : icon->xorMono[k];

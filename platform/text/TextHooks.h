@@ -9,4 +9,4 @@ HFONT GetStockFont(int index);
 // Copies the font's LOGFONT into out (size bytes at most); returns the bytes written, 0 on failure.
 int GetFontObject(HFONT font, int size, void* out);
 
-}  // namespace plat::text
+} // namespace plat::text

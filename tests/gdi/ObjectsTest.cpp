@@ -200,3 +200,46 @@ TEST_F(ObjectsTest, HalftonePaletteIsARealInertObject) {
 }
 
 }  // namespace
+
+TEST_F(ObjectsTest, ThirtyTwoBitDibsKeepTheirAlphaThroughCopies) {
+    Canvas src(2, 1), dst(2, 1);
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 2;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    const uint8_t pixels[8] = {0x30, 0x20, 0x10, 0x80, 0x03, 0x02, 0x01, 0xFF};  // BGRA
+    ASSERT_EQ(SetDIBits(src.dc(), src.bitmap(), 0, 1, pixels, &bmi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(src.at(0, 0), RGB(0x10, 0x20, 0x30));  // colours read without their alpha
+
+    SelectObject(src.dc(), GetStockObject(BLACK_PEN));
+    BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, SRCCOPY);
+    uint8_t back[8] = {};
+    ASSERT_EQ(GetDIBits(dst.dc(), dst.bitmap(), 0, 1, back, &bmi, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 8), std::vector<uint8_t>(pixels, pixels + 8));
+
+    // Ordinary drawing writes opaque-less pixels: the alpha byte goes back to 0.
+    PatBlt(dst.dc(), 0, 0, 1, 1, WHITENESS);
+    GetDIBits(dst.dc(), dst.bitmap(), 0, 1, back, &bmi, DIB_RGB_COLORS);
+    EXPECT_EQ(back[3], 0);
+    EXPECT_EQ(back[7], 0xFF);
+}
+
+TEST_F(ObjectsTest, IconWithAlphaDrawsBlended) {
+    Canvas colour(2, 1, 0), mask(2, 1, 0, 1), target(2, 1, RGB(0, 0, 200));
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = 2;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    const uint8_t pixels[8] = {0, 0, 255, 0xFF, 0, 0, 255, 0x80};  // opaque red, half-covering red
+    SetDIBits(colour.dc(), colour.bitmap(), 0, 1, pixels, &bmi, DIB_RGB_COLORS);
+    SelectObject(colour.dc(), GetStockObject(BLACK_PEN));
+    ICONINFO info;
+    info.hbmColor = colour.bitmap();
+    info.hbmMask = mask.bitmap();
+    HICON icon = CreateIconIndirect(&info);
+    ASSERT_NE(icon, 0u);
+    DrawIconEx(target.dc(), 0, 0, icon, 0, 0, 0, 0, DI_NORMAL);
+    EXPECT_EQ(target.at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(target.at(1, 0), RGB(128, 0, 100));
+    DestroyIcon(icon);
+}

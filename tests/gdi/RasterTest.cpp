@@ -96,8 +96,8 @@ TEST_F(RasterTest, EveryOperationAgreesWithTheEvaluator) {
                 // Only operations that read the source are limited by the source's extent.
                 bool usesSource = ((code >> 2) ^ code) & 0x33;
                 bool inside = x >= x0 && y >= y0 && x < x0 + W && y < y0 + H && (!usesSource || (ssx < W && ssy < H));
-                COLORREF want = inside ? EvaluateRop3(rop, brushPix[y * W + x], source[ssy * W + ssx], before[y * W + x])
-                                       : before[y * W + x];
+                COLORREF s = ssx >= 0 && ssy >= 0 && ssx < W && ssy < H ? source[ssy * W + ssx] : 0;  // unread when !usesSource
+                COLORREF want = inside ? EvaluateRop3(rop, brushPix[y * W + x], s, before[y * W + x]) : before[y * W + x];
                 ASSERT_EQ(dst.at(x, y), want) << "rop " << std::hex << code << " at " << std::dec << x << "," << y;
             }
     }

@@ -1,0 +1,17 @@
+// The library's own resources: data compiled into libuxkit2 and found by type and name, as the
+// controls load their sounds and bitmaps.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace uxkit2 {
+
+// Custom resource type of the click sounds.
+constexpr int kSoundResourceType = 100;
+
+// The resource's bytes; empty when the library has no such resource. Names compare case-insensitively,
+// as resource names do.
+std::span<const uint8_t> LoadLibraryResource(int type, std::string_view name);
+
+} // namespace uxkit2

@@ -1,0 +1,284 @@
+// The window manager: one per system (System::service<WindowManager>()). It keeps the windows, their
+// classes, procedures and properties, the message queue, timers, input state, activation, focus and
+// capture, and composes the screen image from the windows' own surfaces.
+//
+// Members are implemented by topic: WindowManager.cpp (windows, classes, procedures, properties),
+// MessageQueue.cpp (sending, posting, loops, timers), WindowInput.cpp (input, activation, focus,
+// capture, hooks, cursors), WindowPainting.cpp (invalidation, device contexts, composition) and
+// NonClient.cpp (the frame, hit testing, system move and size).
+#pragma once
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "core/System.h"
+#include "gdi/GdiObjects.h"
+#include "user/User.h"
+
+namespace plat::user {
+
+struct WindowClass {
+    std::string name;
+    WNDCLASS wc; // its string fields are not kept; see name and menuName
+    std::string menuName;
+    ATOM atom = 0;
+};
+
+// A window property is a handle object so that the system's live-object count sees it.
+struct WindowProp : Object {
+    WindowProp() : Object(ObjKind::Other) {}
+    std::string name;
+    HANDLE value = 0;
+};
+
+struct Window : Object {
+    Window() : Object(ObjKind::Window) {}
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = 0;            // child windows only
+    HWND owner = 0;             // top-level windows only
+    std::vector<HWND> children; // z-order, topmost first
+    RECT rect;                  // parent's client coordinates (screen for top-level windows)
+    RECT normalRect;            // the restored position, kept while minimised or maximised
+    std::string text;
+    LONG id = 0;
+    LONG userData = 0;
+    HINSTANCE instance = 0;
+    HFONT font = 0;
+    std::vector<LONG> extra;
+    std::vector<HANDLE> props; // WindowProp handles in the order they were set
+    DWORD processId = 0;
+    DWORD threadId = 0;
+
+    std::unique_ptr<gdi::Bitmap> surface; // the whole window, frame included
+    std::optional<RECT> update;           // client coordinates
+    bool eraseNeeded = false;
+    bool frameDirty = true;
+    bool painting = false;
+    COLORREF mask = CLR_NONE;
+    bool destroying = false;
+    bool created = false;
+};
+
+enum class MouseButton { Left, Right, Middle };
+
+struct InputEvent {
+    enum class Type { MouseMove, MouseDown, MouseUp, Wheel, KeyDown, KeyUp, Char };
+    Type type = Type::MouseMove;
+    POINT pt;
+    MouseButton button = MouseButton::Left;
+    int delta = 0;
+    int vk = 0;
+    uint32_t ch = 0;
+    DWORD time = 0;
+};
+
+class WindowManager {
+  public:
+    explicit WindowManager(System& sys);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    System& sys;
+
+    // ---- backend ----
+    // The backend in use; a headless one is attached on first need when none was.
+    Backend& backend();
+    void attachBackend(Backend* backend); // nullptr detaches
+    Backend* attached() const { return backend_; }
+    DWORD now() { return backend().now(); }
+
+    // ---- windows (WindowManager.cpp) ----
+    Window* window(HWND h) const { return sys.handles().find<Window>(h, ObjKind::Window); }
+    WNDPROC registerProc(WindowProcedure proc);
+    bool unregisterProc(WNDPROC id);
+    const WindowProcedure* proc(WNDPROC id) const;
+    WNDPROC defProcId() const { return defProc_; }
+    ATOM registerClass(const WNDCLASS& wc);
+    bool unregisterClass(const std::string& name);
+    std::shared_ptr<WindowClass> findClass(const std::string& name) const;
+    HWND create(DWORD exStyle, const std::string& className, const std::string& name, DWORD style, int x,
+                int y, int w, int h, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
+    bool destroy(HWND h);
+    const std::vector<HWND>& topLevels() const { return topLevels_; } // z-order, topmost first
+    std::vector<HWND>& siblingsOf(HWND h);
+    LRESULT call(WNDPROC proc, HWND h, UINT msg, WPARAM w, LPARAM l);
+    LRESULT defaultProc(HWND h, UINT msg, WPARAM w, LPARAM l);
+    std::size_t liveProperties() const { return liveProps_; }
+    HWND setProp(HWND h, const char* name, HANDLE value);
+    HANDLE removeProp(HWND h, const char* name);
+    WindowProp* findProp(const Window& w, const char* name) const;
+    void removeAllProps(Window& w);
+    void setParent(HWND h, HWND parent);
+
+    // ---- geometry and z-order (WindowPainting.cpp) ----
+    RECT clientOffsetRect(const Window& w) const; // client area within the window rectangle
+    POINT screenOrigin(HWND h) const;             // window's top-left in screen coordinates
+    POINT clientScreenOrigin(HWND h) const;
+    bool visible(HWND h) const; // the window and its ancestors
+    bool setPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags);
+    void raise(HWND h); // to the top of its siblings, owned windows above their owner
+    HWND windowFromPoint(POINT screen, bool skipDisabled) const;
+
+    // ---- painting and composition (WindowPainting.cpp) ----
+    void invalidate(HWND h, const RECT* clientRect, bool erase, bool children);
+    void validate(HWND h, const RECT* clientRect);
+    HDC makeDC(HWND h, bool wholeWindow, const std::optional<RECT>& clientClip);
+    gdi::Bitmap* surfaceOf(HWND h) const;
+    void surfaceChanged() { ++generation_; }
+    uint64_t generation() const { return generation_; }
+    HWND nextWindowToPaint() const;
+    void paintNow(HWND h);
+    void paintAll(); // every pending WM_PAINT, depth first
+    // The screen image: the desktop colour under every visible top-level window and its children.
+    const gdi::Bitmap& screenImage();
+    // One window and its children as they are on the screen, in a bitmap of the window's size.
+    std::unique_ptr<gdi::Bitmap> windowImage(HWND h);
+    void setScreenSize(int w, int h);
+
+    // ---- non-client area (NonClient.cpp) ----
+    void drawFrame(HWND h);
+    LRESULT hitTest(HWND h, POINT screen) const;
+    void systemMoveSize(HWND h, LRESULT hit);
+    HCURSOR cursorForHit(LRESULT hit);
+
+    // ---- messages, loops, timers (MessageQueue.cpp) ----
+    LRESULT send(HWND h, UINT msg, WPARAM w, LPARAM l);
+    bool post(HWND h, UINT msg, WPARAM w, LPARAM l);
+    // WM_QUIT is not queued: it is handed out once the queue holds nothing else.
+    void postQuit(int code) {
+        quitPosted_ = true;
+        quitCode_ = code;
+    }
+    bool peek(MSG* out, HWND filter, UINT min, UINT max, bool remove);
+    bool get(MSG* out, HWND filter, UINT min, UINT max, int* result);
+    LRESULT dispatch(const MSG& msg);
+    void doEvents();
+    bool runModal(const std::function<bool()>& done);
+    UINT registerMessage(const std::string& name);
+    uintptr_t setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC proc, std::function<void()> host);
+    bool killTimer(HWND h, uintptr_t id, bool host);
+    std::optional<DWORD> nextTimerDue() const;
+    void removeWindowTimersAndMessages(HWND h);
+    DWORD messageTime() const { return messageTime_; }
+    void sendToAll(UINT msg, WPARAM w, LPARAM l); // every window, children included, parents first
+    int modalDepth() const { return modalDepth_; }
+
+    // ---- input (WindowInput.cpp) ----
+    void injectMouseMove(POINT screen);
+    void injectMouseButton(MouseButton b, bool down);
+    void injectWheel(int delta);
+    void injectKey(int vk, bool down);
+    void injectChar(uint32_t ch);
+    void postNext(const MSG& m); // handed out before anything else (WM_CHAR of TranslateMessage)
+    WPARAM mouseKeyFlags() const;
+    // Turns a raw input event into the message it becomes (hit test, capture, activation, hooks);
+    // false when it becomes none.
+    bool cook(const InputEvent& e, MSG* out);
+    POINT cursorPos() const { return cursor_; }
+    HWND active() const { return active_; }
+    HWND focus() const { return focus_; }
+    HWND capture() const { return capture_; }
+    HWND setActive(HWND h, WORD how);
+    HWND setFocus(HWND h);
+    HWND setCapture(HWND h);
+    void releaseCapture();
+    SHORT keyState(int vk) const;
+    SHORT asyncKeyState(int vk) const;
+    HHOOK setHook(int kind, HOOKPROC proc);
+    bool unhook(HHOOK h);
+    LRESULT callNextHook(HHOOK h, int code, WPARAM w, LPARAM l);
+    LRESULT runKeyboardHooks(int code, WPARAM w, LPARAM l);
+    HCURSOR standardCursor(uint32_t id);
+    uint32_t standardCursorId(HCURSOR c) const;
+    HCURSOR setCursor(HCURSOR c);
+    HCURSOR cursor() const { return cursorShape_; }
+    void windowGoing(HWND h); // capture, focus and activation leave a window being hidden or destroyed
+    void activateNextAfter(HWND h);
+
+  private:
+    struct Timer {
+        HWND hwnd = 0;
+        uintptr_t id = 0;
+        UINT elapse = 0;
+        DWORD due = 0;
+        uint64_t order = 0;
+        TIMERPROC proc = nullptr;
+        std::function<void()> host;
+        bool isHost = false;
+    };
+    struct QueueEntry {
+        bool input = false;
+        MSG msg;
+        InputEvent event;
+    };
+    struct Hook {
+        HHOOK handle;
+        HOOKPROC proc;
+    };
+
+    void linkTopLevel(HWND h);
+    void unlinkWindow(HWND h);
+    void destroyTree(HWND h);
+    void sendDestroy(HWND h);
+    void sendNcDestroy(HWND h);
+    void postInput(const InputEvent& e);
+    bool cookMouse(const InputEvent& e, MSG* out);
+    bool cookKey(const InputEvent& e, MSG* out);
+    LPARAM keyData(int vk, bool down, bool wasDown) const;
+    void composeInto(gdi::Bitmap& target, HWND h, POINT origin, const RECT& clip);
+    bool takeTimer(MSG* out, HWND filter);
+
+    Backend* backend_ = nullptr;
+    std::unordered_map<WNDPROC, WindowProcedure> procs_;
+    WNDPROC nextProc_ = 0x00A00001;
+    WNDPROC defProc_ = 0;
+    std::map<std::string, std::shared_ptr<WindowClass>> classes_; // by lower-case name
+    ATOM nextAtom_ = 0xC000;
+    std::vector<HWND> topLevels_;
+    std::size_t liveProps_ = 0;
+
+    std::deque<QueueEntry> queue_;
+    bool quitPosted_ = false;
+    int quitCode_ = 0;
+    std::vector<Timer> timers_;
+    uint64_t timerOrder_ = 0;
+    uintptr_t nextHostTimer_ = 1;
+    std::map<std::string, UINT> registered_; // by lower-case name
+    UINT nextRegistered_ = kFirstRegisteredMessage;
+    DWORD messageTime_ = 0;
+    int modalDepth_ = 0;
+
+    POINT cursor_;
+    HWND active_ = 0;
+    HWND focus_ = 0;
+    HWND capture_ = 0;
+    HWND lastMouseWindow_ = 0;
+    BYTE keys_[256] = {};      // bit 7 down, bit 0 toggled: as of the message being handled
+    BYTE asyncKeys_[256] = {}; // as of now
+    std::vector<Hook> hooks_;  // newest first
+    std::map<uint32_t, HCURSOR> standardCursors_;
+    HCURSOR cursorShape_ = 0;
+    struct Click {
+        HWND hwnd = 0;
+        UINT message = 0;
+        DWORD time = 0;
+        POINT pt;
+    } lastClick_;
+
+    std::unique_ptr<gdi::Bitmap> screen_;
+    uint64_t generation_ = 1;
+    uint64_t composedGeneration_ = 0;
+};
+
+WindowManager& wm();
+
+} // namespace plat::user

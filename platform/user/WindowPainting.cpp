@@ -1,0 +1,659 @@
+// Geometry, visibility and z-order; invalidation, WM_PAINT and window device contexts; composition of
+// the screen image from the windows' own surfaces.
+//
+// Every window draws into its own surface (a bitmap the size of the window, frame included), so a
+// window's pixels survive whatever covers it. The screen is composed from the surfaces: top-level
+// windows bottom to top, each followed by its children bottom to top, clipped to the parent's client
+// area. A window with a mask colour is transparent where its surface holds that colour.
+#include <algorithm>
+#include <cstring>
+
+#include "user/WindowManager.h"
+
+namespace plat {
+namespace user {
+
+namespace {
+
+RECT UnionRects(const RECT& a, const RECT& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+POINT WindowManager::screenOrigin(HWND h) const {
+    Window* w = window(h);
+    if (!w) return POINT{};
+    if (!w->parent) return POINT{w->rect.left, w->rect.top};
+    POINT p = clientScreenOrigin(w->parent);
+    return POINT{p.x + w->rect.left, p.y + w->rect.top};
+}
+
+POINT WindowManager::clientScreenOrigin(HWND h) const {
+    Window* w = window(h);
+    if (!w) return POINT{};
+    POINT p = screenOrigin(h);
+    RECT off = clientOffsetRect(*w);
+    return POINT{p.x + off.left, p.y + off.top};
+}
+
+bool WindowManager::visible(HWND h) const {
+    Window* w = window(h);
+    while (w) {
+        if (!(w->style & WS_VISIBLE)) return false;
+        if (!w->parent) return true;
+        w = window(w->parent);
+    }
+    return false;
+}
+
+void WindowManager::raise(HWND h) {
+    Window* w = window(h);
+    if (!w) return;
+    auto& sib = siblingsOf(h);
+    sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+    auto pos = sib.begin();
+    if (!w->parent && !(w->exStyle & WS_EX_TOPMOST)) {
+        while (pos != sib.end()) {
+            Window* o = window(*pos);
+            if (!o || !(o->exStyle & WS_EX_TOPMOST)) break;
+            ++pos;
+        }
+    }
+    sib.insert(pos, h);
+    if (!w->parent) {
+        // Owned windows stay above their owner, in the order they had among themselves.
+        std::vector<HWND> owned;
+        for (HWND o : topLevels_) {
+            Window* ow = window(o);
+            if (ow && ow->owner == h) owned.push_back(o);
+        }
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+            raise(*it);
+    }
+    surfaceChanged();
+}
+
+bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = window(h);
+    if (!w) return false;
+    WINDOWPOS pos{h, after, x, y, cx, cy, flags};
+    if (flags & SWP_NOMOVE) pos.x = w->rect.left, pos.y = w->rect.top;
+    if (flags & SWP_NOSIZE) pos.cx = w->rect.width(), pos.cy = w->rect.height();
+    call(w->proc, h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    w = window(h);
+    if (!w) return false;
+    pos.cx = std::max(pos.cx, 0);
+    pos.cy = std::max(pos.cy, 0);
+    UINT done = pos.flags;
+    bool moved = !(pos.flags & SWP_NOMOVE) && (pos.x != w->rect.left || pos.y != w->rect.top);
+    bool sized = !(pos.flags & SWP_NOSIZE) && (pos.cx != w->rect.width() || pos.cy != w->rect.height());
+    if (!moved) done |= SWP_NOMOVE;
+    if (!sized) done |= SWP_NOSIZE;
+    if (moved) OffsetRect(&w->rect, pos.x - w->rect.left, pos.y - w->rect.top);
+    if (sized) {
+        w->rect.right = w->rect.left + pos.cx;
+        w->rect.bottom = w->rect.top + pos.cy;
+        // Keep what the old surface held where it still fits; the whole window is repainted anyway.
+        auto fresh = std::make_unique<gdi::Bitmap>(pos.cx, pos.cy, 32);
+        if (w->surface) {
+            int cw = std::min(fresh->width, w->surface->width),
+                ch = std::min(fresh->height, w->surface->height);
+            for (int yy = 0; yy < ch; ++yy)
+                std::memcpy(fresh->row(yy), w->surface->row(yy), static_cast<size_t>(cw) * 4);
+        }
+        w->surface = std::move(fresh);
+        w->frameDirty = true;
+        w->update.reset();
+        invalidate(h, nullptr, true, false);
+    }
+    if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
+    bool topLevel = w->parent == 0;
+    if (pos.flags & SWP_SHOWWINDOW) {
+        if (!(w->style & WS_VISIBLE)) {
+            w->style |= WS_VISIBLE;
+            w->frameDirty = true;
+            invalidate(h, nullptr, true, false);
+        } else {
+            done &= ~SWP_SHOWWINDOW;
+        }
+    }
+    if (pos.flags & SWP_HIDEWINDOW) {
+        if (w->style & WS_VISIBLE) {
+            w->style &= ~WS_VISIBLE;
+            windowGoing(h);
+        } else {
+            done &= ~SWP_HIDEWINDOW;
+        }
+    }
+    w = window(h);
+    if (!w) return true;
+    if (!(pos.flags & SWP_NOZORDER)) {
+        auto& sib = siblingsOf(h);
+        if (pos.hwndInsertAfter == HWND_TOPMOST && topLevel) {
+            w->exStyle |= WS_EX_TOPMOST;
+            raise(h);
+        } else if (pos.hwndInsertAfter == HWND_NOTOPMOST && topLevel) {
+            w->exStyle &= ~WS_EX_TOPMOST;
+            raise(h);
+        } else if (pos.hwndInsertAfter == HWND_TOP) {
+            raise(h);
+        } else if (pos.hwndInsertAfter == HWND_BOTTOM) {
+            sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+            sib.push_back(h);
+        } else if (pos.hwndInsertAfter != h) {
+            auto it = std::find(sib.begin(), sib.end(), pos.hwndInsertAfter);
+            if (it != sib.end()) {
+                sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+                it = std::find(sib.begin(), sib.end(), pos.hwndInsertAfter);
+                sib.insert(it + 1, h);
+            }
+        }
+    }
+    surfaceChanged();
+    if (topLevel && !(pos.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) &&
+        !(w->exStyle & WS_EX_NOACTIVATE) && !(pos.flags & SWP_HIDEWINDOW))
+        setActive(h, WA_ACTIVE);
+    w = window(h);
+    if (!w) return true;
+    WINDOWPOS changed{h,   pos.hwndInsertAfter, w->rect.left, w->rect.top, w->rect.width(), w->rect.height(),
+                      done};
+    call(w->proc, h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+    backend().windowsChanged();
+    return true;
+}
+
+HWND WindowManager::windowFromPoint(POINT p, bool skipDisabled) const {
+    auto inside = [this](HWND h, POINT sp) {
+        Window* w = window(h);
+        POINT o = screenOrigin(h);
+        if (!PtInRect(&w->rect, POINT{sp.x - o.x + w->rect.left, sp.y - o.y + w->rect.top})) return false;
+        // A window with a mask colour lets the pointer through where it is transparent.
+        if (w->mask != CLR_NONE && w->surface) {
+            int x = sp.x - o.x, y = sp.y - o.y;
+            if (x >= 0 && y >= 0 && x < w->surface->width && y < w->surface->height &&
+                (w->surface->row(y)[x] & gdi::kPixelMask) == (w->mask & gdi::kPixelMask))
+                return false;
+        }
+        return true;
+    };
+    for (HWND t : topLevels_) {
+        Window* w = window(t);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !inside(t, p)) continue;
+        HWND found = t;
+        for (;;) {
+            Window* f = window(found);
+            POINT co = clientScreenOrigin(found);
+            RECT client = clientOffsetRect(*f);
+            OffsetRect(&client, -client.left, -client.top);
+            if (!PtInRect(&client, POINT{p.x - co.x, p.y - co.y})) break;
+            HWND next = 0;
+            for (HWND c : f->children) {
+                Window* cw = window(c);
+                if (!cw || !(cw->style & WS_VISIBLE)) continue;
+                if (skipDisabled && (cw->style & WS_DISABLED)) continue;
+                if (inside(c, p)) {
+                    next = c;
+                    break;
+                }
+            }
+            if (!next) break;
+            found = next;
+        }
+        return found;
+    }
+    return 0;
+}
+
+// ---- invalidation and painting ------------------------------------------------------------------
+
+void WindowManager::invalidate(HWND h, const RECT* r, bool erase, bool children) {
+    Window* w = window(h);
+    if (!w) return;
+    RECT off = clientOffsetRect(*w);
+    RECT client{0, 0, off.right - off.left, off.bottom - off.top};
+    RECT add = r ? IntersectRects(*r, client) : client;
+    if (!add.empty()) {
+        w->update = UnionRects(w->update.value_or(RECT{}), add);
+        if (erase) w->eraseNeeded = true;
+    }
+    if (children)
+        for (HWND c : w->children)
+            invalidate(c, nullptr, erase, true);
+}
+
+void WindowManager::validate(HWND h, const RECT* r) {
+    Window* w = window(h);
+    if (!w || !w->update) return;
+    if (!r) {
+        w->update.reset();
+        w->eraseNeeded = false;
+        return;
+    }
+    // Rectangular update areas: a rectangle that covers the area validates it; a part cannot be cut
+    // out of a rectangle in general, so a partial validation shrinks it only along whole edges.
+    RECT u = *w->update;
+    RECT v = IntersectRects(*r, u);
+    if (v == u) {
+        w->update.reset();
+        w->eraseNeeded = false;
+        return;
+    }
+    if (v.left == u.left && v.right == u.right) {
+        if (v.top == u.top)
+            u.top = v.bottom;
+        else if (v.bottom == u.bottom)
+            u.bottom = v.top;
+    } else if (v.top == u.top && v.bottom == u.bottom) {
+        if (v.left == u.left)
+            u.left = v.right;
+        else if (v.right == u.right)
+            u.right = v.left;
+    }
+    w->update = u;
+}
+
+gdi::Bitmap* WindowManager::surfaceOf(HWND h) const {
+    Window* w = window(h);
+    if (!w || !w->surface || w->surface->width <= 0 || w->surface->height <= 0) return nullptr;
+    return w->surface.get();
+}
+
+HDC WindowManager::makeDC(HWND h, bool wholeWindow, const std::optional<RECT>& clientClip) {
+    Window* w = window(h);
+    if (!w) return 0;
+    gdi::GdiState& g = sys.service<gdi::GdiState>();
+    auto dc = std::make_unique<gdi::DC>();
+    dc->type = gdi::DCType::Window;
+    dc->hwnd = h;
+    dc->surfaceProvider = [this, h]() { return surfaceOf(h); };
+    RECT off = clientOffsetRect(*w);
+    RECT whole{0, 0, w->rect.width(), w->rect.height()};
+    if (wholeWindow) {
+        dc->origin = POINT{0, 0};
+        dc->visible = whole;
+    } else {
+        dc->origin = POINT{off.left, off.top};
+        RECT vis = off;
+        if (clientClip) {
+            RECT c = *clientClip;
+            OffsetRect(&c, off.left, off.top);
+            vis = IntersectRects(vis, c);
+        }
+        dc->visible = vis;
+    }
+    dc->st.pen = g.stock[BLACK_PEN];
+    dc->st.brush = g.stock[WHITE_BRUSH];
+    dc->st.palette = g.defaultPalette;
+    surfaceChanged();
+    return sys.handles().add(std::move(dc));
+}
+
+HWND WindowManager::nextWindowToPaint() const {
+    std::function<HWND(HWND)> find = [&](HWND h) -> HWND {
+        Window* w = window(h);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return 0;
+        if (w->update || w->frameDirty) return h;
+        for (HWND c : w->children)
+            if (HWND f = find(c)) return f;
+        return 0;
+    };
+    for (HWND t : topLevels_)
+        if (HWND f = find(t)) return f;
+    return 0;
+}
+
+void WindowManager::paintNow(HWND h) {
+    MSG m{h, WM_PAINT, 0, 0, now(), cursor_};
+    dispatch(m);
+    // dispatch validates what the procedure left; the frame counts as drawn once asked for.
+    if (Window* w = window(h)) w->frameDirty = false;
+}
+
+void WindowManager::paintAll() {
+    for (int guard = 0; guard < 100000; ++guard) {
+        HWND h = nextWindowToPaint();
+        if (!h) return;
+        paintNow(h);
+    }
+}
+
+// ---- composition --------------------------------------------------------------------------------
+
+void WindowManager::composeInto(gdi::Bitmap& target, HWND h, POINT origin, const RECT& clip) {
+    Window* w = window(h);
+    if (!w || !w->surface) return;
+    const gdi::Bitmap& s = *w->surface;
+    RECT dst = IntersectRects(MakeRect(origin.x, origin.y, s.width, s.height), clip);
+    dst = IntersectRects(dst, RECT{0, 0, target.width, target.height});
+    if (!dst.empty()) {
+        int n = dst.width();
+        if (w->mask == CLR_NONE) {
+            for (int y = dst.top; y < dst.bottom; ++y)
+                std::memcpy(target.row(y) + dst.left, s.row(y - origin.y) + (dst.left - origin.x),
+                            static_cast<size_t>(n) * 4);
+        } else {
+            uint32_t key = w->mask & gdi::kPixelMask;
+            for (int y = dst.top; y < dst.bottom; ++y) {
+                const uint32_t* src = s.row(y - origin.y) + (dst.left - origin.x);
+                uint32_t* out = target.row(y) + dst.left;
+                for (int x = 0; x < n; ++x)
+                    if ((src[x] & gdi::kPixelMask) != key) out[x] = src[x];
+            }
+        }
+    }
+    RECT off = clientOffsetRect(*w);
+    RECT clientArea =
+        MakeRect(origin.x + off.left, origin.y + off.top, off.right - off.left, off.bottom - off.top);
+    RECT childClip = IntersectRects(clip, clientArea);
+    if (childClip.empty()) return;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        Window* c = window(*it);
+        if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZE)) continue;
+        composeInto(target, *it, POINT{clientArea.left + c->rect.left, clientArea.top + c->rect.top},
+                    childClip);
+    }
+}
+
+const gdi::Bitmap& WindowManager::screenImage() {
+    gdi::GdiState& g = sys.service<gdi::GdiState>();
+    if (!screen_ || screen_->width != g.screenWidth || screen_->height != g.screenHeight)
+        screen_ = std::make_unique<gdi::Bitmap>(g.screenWidth, g.screenHeight, 32);
+    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+    std::fill(screen_->px.begin(), screen_->px.end(), desktop);
+    RECT all{0, 0, screen_->width, screen_->height};
+    for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
+        Window* w = window(*it);
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
+        composeInto(*screen_, *it, POINT{w->rect.left, w->rect.top}, all);
+    }
+    composedGeneration_ = generation_;
+    return *screen_;
+}
+
+std::unique_ptr<gdi::Bitmap> WindowManager::windowImage(HWND h) {
+    Window* w = window(h);
+    if (!w || w->rect.width() <= 0 || w->rect.height() <= 0) return nullptr;
+    auto img = std::make_unique<gdi::Bitmap>(w->rect.width(), w->rect.height(), 32);
+    // What lies behind the window shows through its transparent pixels.
+    const gdi::Bitmap& scr = screenImage();
+    POINT o = screenOrigin(h);
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            int sx = o.x + x, sy = o.y + y;
+            img->row(y)[x] = (sx >= 0 && sy >= 0 && sx < scr.width && sy < scr.height)
+                                 ? scr.row(sy)[sx]
+                                 : GetSysColor(COLOR_BACKGROUND);
+        }
+    composeInto(*img, h, POINT{0, 0}, RECT{0, 0, img->width, img->height});
+    return img;
+}
+
+void WindowManager::setScreenSize(int w, int h) {
+    gdi::GdiState& g = sys.service<gdi::GdiState>();
+    g.screenWidth = std::max(1, w);
+    g.screenHeight = std::max(1, h);
+    surfaceChanged();
+}
+
+} // namespace user
+
+using namespace user;
+
+BOOL GetWindowRect(HWND hwnd, RECT* out) {
+    WindowManager& m = wm();
+    Window* w = m.window(hwnd);
+    if (!w || !out) return FALSE;
+    POINT o = m.screenOrigin(hwnd);
+    *out = MakeRect(o.x, o.y, w->rect.width(), w->rect.height());
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* out) {
+    WindowManager& m = wm();
+    Window* w = m.window(hwnd);
+    if (!w || !out) return FALSE;
+    RECT off = m.clientOffsetRect(*w);
+    *out = RECT{0, 0, off.right - off.left, off.bottom - off.top};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* p) {
+    if (!p || !IsWindow(hwnd)) return FALSE;
+    POINT o = wm().clientScreenOrigin(hwnd);
+    p->x += o.x;
+    p->y += o.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* p) {
+    if (!p || !IsWindow(hwnd)) return FALSE;
+    POINT o = wm().clientScreenOrigin(hwnd);
+    p->x -= o.x;
+    p->y -= o.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    if ((from && !IsWindow(from)) || (to && !IsWindow(to)) || (!points && count)) return 0;
+    POINT a = from ? wm().clientScreenOrigin(from) : POINT{};
+    POINT b = to ? wm().clientScreenOrigin(to) : POINT{};
+    int dx = a.x - b.x, dy = a.y - b.y;
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return MAKELPARAM(dx, dy);
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* out) {
+    Window* w = wm().window(hwnd);
+    if (!w || !out) return FALSE;
+    out->length = sizeof(WINDOWPLACEMENT);
+    out->flags = 0;
+    out->showCmd = !(w->style & WS_VISIBLE)   ? SW_HIDE
+                   : (w->style & WS_MINIMIZE) ? SW_SHOWMINIMIZED
+                   : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                              : SW_SHOWNORMAL;
+    out->rcNormalPosition = w->normalRect;
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    return wm().setPos(hwnd, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW);
+    return SetWindowPos(hwnd, 0, x, y, width, height, flags);
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    WindowManager& m = wm();
+    Window* w = m.window(hwnd);
+    if (!w) return FALSE;
+    BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (cmd == SW_HIDE) {
+        if (!wasVisible) return FALSE;
+        m.send(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        m.setPos(hwnd, 0, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return wasVisible;
+    }
+    bool noActivate = cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || cmd == SW_SHOWMINNOACTIVE ||
+                      cmd == SW_MINIMIZE || w->parent != 0 || (w->exStyle & WS_EX_NOACTIVATE);
+    UINT flags = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
+    if (noActivate) flags |= SWP_NOACTIVATE;
+    if (cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || w->parent) flags |= SWP_NOZORDER;
+    if (!wasVisible) m.send(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    w = m.window(hwnd);
+    if (!w) return wasVisible;
+    switch (cmd) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        if (!(w->style & WS_MINIMIZE)) {
+            w->normalRect = w->style & WS_MAXIMIZE ? w->normalRect : w->rect;
+            w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            m.windowGoing(hwnd);
+        }
+        break;
+    case SW_MAXIMIZE: {
+        if (!(w->style & WS_MAXIMIZE)) {
+            if (!(w->style & WS_MINIMIZE)) w->normalRect = w->rect;
+            w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            if (w->parent) GetClientRect(w->parent, &area);
+            m.setPos(hwnd, 0, area.left, area.top, area.width(), area.height(),
+                     flags & ~(SWP_NOSIZE | SWP_NOMOVE));
+            return wasVisible;
+        }
+        break;
+    }
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+            RECT r = w->normalRect;
+            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            m.setPos(hwnd, 0, r.left, r.top, r.width(), r.height(), flags & ~(SWP_NOSIZE | SWP_NOMOVE));
+            return wasVisible;
+        }
+        break;
+    default:
+        break;
+    }
+    m.setPos(hwnd, 0, 0, 0, 0, 0, flags);
+    return wasVisible;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+HWND WindowFromPoint(POINT screen) {
+    return wm().windowFromPoint(screen, false);
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT client) {
+    WindowManager& m = wm();
+    Window* p = m.window(parent);
+    if (!p) return 0;
+    RECT rc;
+    GetClientRect(parent, &rc);
+    if (!PtInRect(&rc, client)) return 0;
+    for (HWND c : p->children) {
+        Window* w = m.window(c);
+        if (w && PtInRect(&w->rect, client)) return c;
+    }
+    return parent;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (hwnd == 0) {
+        for (HWND h : std::vector<HWND>(wm().topLevels()))
+            wm().invalidate(h, nullptr, erase, true);
+        return TRUE;
+    }
+    if (!IsWindow(hwnd)) return FALSE;
+    wm().invalidate(hwnd, rect, erase != FALSE, false);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    if (!IsWindow(hwnd)) return FALSE;
+    wm().validate(hwnd, rect);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, RECT* out, BOOL erase) {
+    Window* w = wm().window(hwnd);
+    if (!w) return FALSE;
+    RECT r = w->update.value_or(RECT{});
+    if (out) *out = r;
+    if (erase && w->update && w->eraseNeeded) {
+        HDC dc = wm().makeDC(hwnd, false, r);
+        if (!SendMessage(hwnd, WM_ERASEBKGND, dc, 0)) {
+            if (Window* still = wm().window(hwnd)) still->eraseNeeded = true;
+        } else if (Window* still = wm().window(hwnd)) {
+            still->eraseNeeded = false;
+        }
+        ReleaseDC(hwnd, dc);
+    }
+    return r.empty() ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    WindowManager& m = wm();
+    Window* w = m.window(hwnd);
+    if (!w) return FALSE;
+    if ((w->update || w->frameDirty) && m.visible(hwnd)) m.paintNow(hwnd);
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
+    WindowManager& m = wm();
+    if (!m.window(hwnd)) return FALSE;
+    if (flags & RDW_FRAME) m.window(hwnd)->frameDirty = true;
+    if (flags & RDW_INVALIDATE)
+        m.invalidate(hwnd, rect, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
+    if (flags & RDW_UPDATENOW) {
+        std::function<void(HWND)> update = [&](HWND h) {
+            UpdateWindow(h);
+            if (!(flags & RDW_ALLCHILDREN)) return;
+            if (Window* w = m.window(h))
+                for (HWND c : std::vector<HWND>(w->children))
+                    update(c);
+        };
+        update(hwnd);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    WindowManager& m = wm();
+    Window* w = m.window(hwnd);
+    if (!w || !ps) return 0;
+    if (w->frameDirty) {
+        m.send(hwnd, WM_NCPAINT, 1, 0);
+        w = m.window(hwnd);
+        if (!w) return 0;
+        w->frameDirty = false;
+    }
+    RECT rc = w->update.value_or(RECT{});
+    bool erase = w->eraseNeeded;
+    w->update.reset();
+    w->eraseNeeded = false;
+    w->painting = true;
+    HDC dc = m.makeDC(hwnd, false, rc);
+    *ps = PAINTSTRUCT{};
+    ps->hdc = dc;
+    ps->rcPaint = rc;
+    ps->fErase = erase ? TRUE : FALSE;
+    if (erase && !rc.empty()) ps->fErase = m.send(hwnd, WM_ERASEBKGND, dc, 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (!ps) return FALSE;
+    ReleaseDC(hwnd, ps->hdc);
+    if (Window* w = wm().window(hwnd)) w->painting = false;
+    wm().surfaceChanged();
+    return TRUE;
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    return wm().makeDC(hwnd, true, std::nullopt);
+}
+
+BOOL SetWindowMaskColour(HWND hwnd, COLORREF colour) {
+    Window* w = wm().window(hwnd);
+    if (!w) return FALSE;
+    w->mask = colour == CLR_NONE ? CLR_NONE : (colour & gdi::kPixelMask);
+    wm().surfaceChanged();
+    return TRUE;
+}
+
+} // namespace plat
