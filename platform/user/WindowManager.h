@@ -147,6 +147,7 @@ class WindowManager {
     // ---- non-client area (NonClient.cpp) ----
     // The caption looks active or not as `look` says (1 / 0), or as the activation state has it (-1).
     void drawFrame(HWND h, int look = -1);
+    void drawCaptionContent(HWND h, const RECT& bar, bool activeLook); // buttons, icon and title
     LRESULT hitTest(HWND h, POINT screen) const;
     void systemMoveSize(HWND h, LRESULT hit);
     HCURSOR cursorForHit(LRESULT hit);
@@ -270,6 +271,8 @@ class WindowManager {
     std::vector<Hook> hooks_;  // newest first
     std::map<uint32_t, HCURSOR> standardCursors_;
     HCURSOR cursorShape_ = 0;
+    HWND ncPressedWindow_ = 0; // a caption button held down
+    LRESULT ncPressedHit_ = 0;
     struct Click {
         HWND hwnd = 0;
         UINT message = 0;
