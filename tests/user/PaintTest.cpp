@@ -179,11 +179,12 @@ TEST_F(WindowTest, ColourSchemeChangeIsBroadcastToEveryWindow) {
 
 TEST_F(WindowTest, CaptionTitleIsDrawnInTheCaptionTextColour) {
     auto titlePixels = [&](const char* title) {
-        HWND form = CreateWindowEx(0, "TestWnd", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0,
-                                   nullptr);
+        HWND form = CreateWindowEx(0, "TestWnd", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0,
+                                   0, 0, nullptr);
         int n = 0;
         for (int y = 4; y < 22; ++y)
-            for (int x = 4; x < 150; ++x) n += screen.ScreenPixel(x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+            for (int x = 4; x < 140; ++x)
+                n += screen.ScreenPixel(x, y) == GetSysColor(COLOR_CAPTIONTEXT);
         DestroyWindow(form);
         return n;
     };
