@@ -88,7 +88,7 @@ void WindowManager::attachBackend(Backend* b) {
 WNDPROC WindowManager::registerProc(WindowProcedure p) {
     if (!p) return 0;
     WNDPROC id = nextProc_++;
-    procs_.emplace(id, std::move(p));
+    procs_.emplace(id, std::make_shared<const WindowProcedure>(std::move(p)));
     return id;
 }
 
@@ -98,7 +98,7 @@ bool WindowManager::unregisterProc(WNDPROC id) {
 
 const WindowProcedure* WindowManager::proc(WNDPROC id) const {
     auto it = procs_.find(id);
-    return it == procs_.end() ? nullptr : &it->second;
+    return it == procs_.end() ? nullptr : it->second.get();
 }
 
 ATOM WindowManager::registerClass(const WNDCLASS& wc) {

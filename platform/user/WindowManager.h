@@ -241,7 +241,7 @@ class WindowManager {
     bool takeTimer(MSG* out, HWND filter);
 
     Backend* backend_ = nullptr;
-    std::unordered_map<WNDPROC, WindowProcedure> procs_;
+    std::unordered_map<WNDPROC, std::shared_ptr<const WindowProcedure>> procs_;
     WNDPROC nextProc_ = 0x00A00001;
     WNDPROC defProc_ = 0;
     std::map<std::string, std::shared_ptr<WindowClass>> classes_; // by lower-case name
