@@ -142,6 +142,8 @@ class WindowManager {
     const gdi::Bitmap& screenImage();
     // One window and its children as they are on the screen, in a bitmap of the window's size.
     std::unique_ptr<gdi::Bitmap> windowImage(HWND h);
+    // A top-level window and its children alone, for a backend that shows each window by itself.
+    std::unique_ptr<gdi::Bitmap> composeWindow(HWND h);
     void setScreenSize(int w, int h);
 
     // ---- non-client area (NonClient.cpp) ----
