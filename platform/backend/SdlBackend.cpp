@@ -251,6 +251,8 @@ SdlBackend::~SdlBackend() {
     if (audio_) SDL_CloseAudioDevice(audio_);
     SDL_StopTextInput();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | (audio_ ? SDL_INIT_AUDIO : 0));
+    // SDL's own helpers (its desktop-bus connection) go only with SDL_Quit, once nothing else uses SDL.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 DWORD SdlBackend::now() {

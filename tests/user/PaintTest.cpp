@@ -191,3 +191,17 @@ TEST_F(WindowTest, CaptionTitleIsDrawnInTheCaptionTextColour) {
     EXPECT_EQ(titlePixels(""), 0);
     EXPECT_GT(titlePixels("Hello"), 20);
 }
+
+TEST_F(WindowTest, TheScreenContextDrawsOnTheComposedScreenUntilAWindowChanges) {
+    HWND w = Top(0, 0, 50, 50);
+    screen.Pump();
+    HDC dc = GetDC(0);
+    SetPixelV(dc, 10, 10, kRed);
+    SetPixelV(dc, 100, 100, kRed);
+    EXPECT_EQ(GetPixel(dc, 10, 10), kRed);
+    EXPECT_EQ(GetPixel(dc, 100, 100), kRed);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(GetPixel(dc, 10, 10), GetSysColor(COLOR_WINDOW)) << "the window painted over it";
+    ReleaseDC(0, dc);
+}
