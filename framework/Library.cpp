@@ -7,6 +7,8 @@ const std::string& ModuleName() {
     return name;
 }
 
-LibraryVersion Version() { return LibraryVersion{2, 0, 0, 0}; }
+LibraryVersion Version() {
+    return LibraryVersion{2, 0, 0, 0};
+}
 
-}  // namespace uxkit2
+} // namespace uxkit2

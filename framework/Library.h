@@ -12,4 +12,4 @@ struct LibraryVersion {
 };
 LibraryVersion Version();
 
-}  // namespace uxkit2
+} // namespace uxkit2

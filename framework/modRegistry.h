@@ -30,4 +30,4 @@ void EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root = rrc
 long WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& value,
                         uint32_t type, CCRegRootConstants root = rrcHKEY_CURRENT_USER);
 
-}  // namespace uxkit2
+} // namespace uxkit2

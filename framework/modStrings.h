@@ -27,4 +27,4 @@ std::string FolderFromDisplayName(std::string_view name);
 // number; no digits give 0; a number too large for a Double reads as an infinity.
 double ValAsNumber(std::string_view text);
 
-}  // namespace uxkit2
+} // namespace uxkit2

@@ -2,6 +2,8 @@
 
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
+#include "text/Font.h"
+#include "text/Text.h"
 #include "user/UserDraw.h"
 
 namespace uxkit2tool {
@@ -70,6 +72,93 @@ void ControlBorders(plat::HDC hdc) {
     plat::DeleteDC(scratch);
 }
 
+// A font selected for a scope: created from a face, a point size and an angle, released at the end.
+class FontScope {
+  public:
+    FontScope(plat::HDC hdc, const char* face, int points, int escapement = 0, bool bold = false)
+        : hdc_(hdc) {
+        const int pixels = -(points * plat::GetDeviceCaps(hdc, plat::LOGPIXELSY) + 36) / 72;
+        font_ = plat::CreateFont(pixels, 0, escapement, escapement, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 face);
+        old_ = plat::SelectObject(hdc, font_);
+    }
+    ~FontScope() {
+        plat::SelectObject(hdc_, old_);
+        plat::DeleteObject(font_);
+    }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+  private:
+    plat::HDC hdc_;
+    plat::HFONT font_ = 0;
+    plat::HGDIOBJ old_ = 0;
+};
+
+void Labels(plat::HDC hdc) {
+    FontScope font(hdc, "Tahoma", 8);
+    plat::SetBkMode(hdc, plat::TRANSPARENT);
+    plat::SetTextColor(hdc, plat::GetSysColor(plat::COLOR_BTNTEXT));
+    const char* names[] = {"None", "Raised", "Inset", "Raised double", "Inset double", "Etched"};
+    for (int style = tbbsNone; style <= tbbsEtched; ++style) {
+        plat::RECT r = plat::MakeRect(12 + style * 104, 12, 92, 40);
+        plat::DrawText(hdc, names[style], -1, &r, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE);
+    }
+    plat::RECT text = plat::MakeRect(90, 145, 216, 32);
+    plat::DrawText(hdc,
+                   "&Word-wrapped text with an access key, cut with an ellipsis when it runs out of room", -1,
+                   &text, plat::DT_WORDBREAK | plat::DT_END_ELLIPSIS);
+    plat::RECT single = plat::MakeRect(12, 260, 300, 16);
+    plat::DrawText(hdc,
+                   "DT_END_ELLIPSIS on a single line far too long for its rectangle of three hundred pixels",
+                   -1, &single, plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
+    plat::HBRUSH grey = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_GRAYTEXT));
+    plat::GrayString(hdc, grey, nullptr, reinterpret_cast<intptr_t>("Grayed & not a prefix"), -1, 12, 282,
+                     200, 16);
+    plat::DeleteObject(grey);
+}
+
+void RotatedCaptions(plat::HDC hdc) {
+    plat::SetBkMode(hdc, plat::TRANSPARENT);
+    plat::SetTextColor(hdc, plat::GetSysColor(plat::COLOR_BTNTEXT));
+    {
+        FontScope up(hdc, "Arial", 9, 900, true);
+        plat::TextOut(hdc, 604, 348, "Vertical caption", 16);
+    }
+    FontScope slanted(hdc, "Tahoma", 10, 300);
+    plat::TextOut(hdc, 460, 340, "30 degrees", 10);
+}
+
+void FrameControls(plat::HDC hdc) {
+    struct Item {
+        plat::UINT type, state;
+    } items[] = {
+        {plat::DFC_CAPTION, plat::DFCS_CAPTIONCLOSE},
+        {plat::DFC_CAPTION, plat::DFCS_CAPTIONMIN},
+        {plat::DFC_CAPTION, plat::DFCS_CAPTIONMAX},
+        {plat::DFC_CAPTION, plat::DFCS_CAPTIONRESTORE},
+        {plat::DFC_CAPTION, plat::DFCS_CAPTIONHELP},
+        {plat::DFC_SCROLL, plat::DFCS_SCROLLUP},
+        {plat::DFC_SCROLL, plat::DFCS_SCROLLDOWN | plat::DFCS_PUSHED},
+        {plat::DFC_SCROLL, plat::DFCS_SCROLLLEFT | plat::DFCS_INACTIVE},
+        {plat::DFC_SCROLL, plat::DFCS_SCROLLRIGHT},
+        {plat::DFC_SCROLL, plat::DFCS_SCROLLSIZEGRIP},
+        {plat::DFC_BUTTON, plat::DFCS_BUTTONCHECK | plat::DFCS_CHECKED},
+        {plat::DFC_BUTTON, plat::DFCS_BUTTONCHECK | plat::DFCS_INACTIVE},
+        {plat::DFC_BUTTON, plat::DFCS_BUTTONRADIO | plat::DFCS_CHECKED},
+        {plat::DFC_BUTTON, plat::DFCS_BUTTONPUSH | plat::DFCS_PUSHED},
+        {plat::DFC_MENU, plat::DFCS_MENUCHECK},
+        {plat::DFC_MENU, plat::DFCS_MENUBULLET},
+        {plat::DFC_MENU, plat::DFCS_MENUARROW},
+    };
+    int x = 360;
+    for (const Item& item : items) {
+        plat::RECT r = plat::MakeRect(x, 160, 16, 16);
+        plat::DrawFrameControl(hdc, &r, item.type, item.state);
+        x += 16 + 2;
+    }
+}
+
 } // namespace
 
 void PaintPrimitivesSample(plat::HDC hdc) {
@@ -79,6 +168,9 @@ void PaintPrimitivesSample(plat::HDC hdc) {
     Boxes(hdc);
     Edges(hdc);
     ControlBorders(hdc);
+    Labels(hdc);
+    RotatedCaptions(hdc);
+    FrameControls(hdc);
 }
 
 } // namespace uxkit2tool

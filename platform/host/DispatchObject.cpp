@@ -98,8 +98,8 @@ void DispatchObject::SetRef(std::string_view member, Variant object, std::vector
 }
 
 void DispatchObject::Put(std::string_view member, Variant value, std::vector<Variant> index) {
-    bool hasLet = Class().Find(member, InvokeKind::Let) != nullptr;
-    if (!hasLet && value.IsObject() && Class().Find(member, InvokeKind::Set))
+    // An object goes by Set unless the member takes it by Let only.
+    if (value.IsObject() && FindMember(member, InvokeKind::Set))
         SetRef(member, std::move(value), std::move(index));
     else
         Let(member, std::move(value), std::move(index));

@@ -33,21 +33,27 @@ class DispatchObject : public std::enable_shared_from_this<DispatchObject> {
     virtual ~DispatchObject() = default;
 
     virtual const ClassInfo& Class() const = 0;
-    // The run-time type name ("rkxToolbar").
-    const std::string& TypeName() const { return Class().name; }
+    // The run-time type name ("rkxToolbar"). An extender answers with its control's.
+    virtual const std::string& TypeName() const { return Class().name; }
 
     // Invokes a member. args are the positional arguments (for Let and Set the assigned value is the
     // last one); by-reference arguments are written back into them. Raises 438 for an unknown member,
     // 450 for too many arguments, 449 for a missing required one, 448 for an unknown named one.
-    Variant Invoke(std::string_view member, InvokeKind kind, std::vector<Variant>& args,
-                   const NamedArgs& named = {});
-    Variant Invoke(DISPID id, InvokeKind kind, std::vector<Variant>& args);
+    // An extender overrides both to pass members it does not have on to its control.
+    virtual Variant Invoke(std::string_view member, InvokeKind kind, std::vector<Variant>& args,
+                           const NamedArgs& named = {});
+    virtual Variant Invoke(DISPID id, InvokeKind kind, std::vector<Variant>& args);
 
     Variant Get(std::string_view member, std::vector<Variant> args = {});
     void Let(std::string_view member, Variant value, std::vector<Variant> index = {});
     void SetRef(std::string_view member, Variant object, std::vector<Variant> index = {});
     // Assignment as "object.Member = value" does it: Let where the member has one, else Set.
     void Put(std::string_view member, Variant value, std::vector<Variant> index = {});
+    // The member Invoke would run for a name and kind: this object's own, or (for an extender) its
+    // control's. nullptr when there is none.
+    virtual const MemberInfo* FindMember(std::string_view member, InvokeKind kind) const {
+        return Class().Find(member, kind);
+    }
     Variant Call(std::string_view member, std::vector<Variant> args = {}, const NamedArgs& named = {});
     // The default member's value (DISPID 0, read without arguments); 438 when there is none.
     Variant GetDefault();
@@ -62,6 +68,9 @@ class DispatchObject : public std::enable_shared_from_this<DispatchObject> {
     bool HasHandlers() const { return handlers_ && !handlers_->empty(); }
 
   protected:
+    // Runs a member of this object's own class with the arguments as Invoke takes them.
+    Variant InvokeMember(const MemberInfo& m, std::vector<Variant>& args, const NamedArgs& named);
+
     // Raises a declared event with by-reference arguments: every handler sees the changes of the ones
     // before it, and the caller sees them all afterwards. A handler added or removed while the event
     // runs takes effect from the next event.
@@ -70,8 +79,6 @@ class DispatchObject : public std::enable_shared_from_this<DispatchObject> {
     void RaiseEvent(std::string_view event) { RaiseEvent(event, std::vector<Variant>{}); }
 
   private:
-    Variant InvokeMember(const MemberInfo& m, std::vector<Variant>& args, const NamedArgs& named);
-
     struct Connection {
         ConnectionId id;
         std::string event;

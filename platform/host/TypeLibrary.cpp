@@ -43,7 +43,7 @@ const ClassInfo* TypeLibrary::FindProgId(std::string_view progId) const {
 
 std::shared_ptr<DispatchObject> TypeLibrary::CreateObject(std::string_view progId) const {
     const ClassInfo* c = FindProgId(progId);
-    if (!c || !c->factory) throw Error(429, std::string(progId), "ActiveX component can't create object");
+    if (!c || !c->factory) throw Error(errCannotCreateObject, std::string(progId));
     return c->factory();
 }
 

@@ -1,0 +1,67 @@
+// The host side of a control: the lifecycle the container drives and the services it offers.
+//
+// A control derives from UserControl. Its container (a Form, at design or run time) gives it a site:
+// ambient values (UserMode, font, display name...), its extender, and the change notification that
+// marks the form modified. The container calls the lifecycle in the documented order: Initialize;
+// InitProperties (new control) or ReadProperties (loaded control); Show; Resize; WriteProperties
+// when saving; Terminate.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/DispatchObject.h"
+#include "host/Extender.h"
+#include "host/PropertyBag.h"
+#include "host/StdFont.h"
+
+namespace plat::host {
+
+struct AmbientProperties {
+    bool userMode = true; // false at design time
+    std::shared_ptr<StdFont> font = std::make_shared<StdFont>();
+    std::string displayName;
+    bool displayAsDefault = false;
+    bool rightToLeft = false;
+};
+
+// What a container provides to each control it holds.
+class ControlSite {
+  public:
+    virtual ~ControlSite() = default;
+    virtual const AmbientProperties& Ambient() const = 0;
+    virtual std::shared_ptr<Extender> GetExtender() const = 0;
+    // A persisted property changed: the form is modified and the designer refreshes its list.
+    virtual void PropertyChanged(const std::string& name) = 0;
+};
+
+class UserControl : public DispatchObject {
+  public:
+    virtual void Initialize() {}
+    virtual void InitProperties() {}
+    virtual void ReadProperties(PropertyBag&) {}
+    virtual void WriteProperties(PropertyBag&) {}
+    virtual void Show() {}
+    virtual void Hide() {}
+    virtual void Resize() {}
+    virtual void Paint() {}
+    virtual void Terminate() {}
+    virtual void AmbientChanged(const std::string&) {}
+
+    void SetSite(ControlSite* site) { site_ = site; }
+    ControlSite* Site() const { return site_; }
+
+    // Ambient values; a control without a site sees the defaults (run mode).
+    const AmbientProperties& Ambient() const;
+    bool UserMode() const { return Ambient().userMode; }
+    // The extender, or nullptr without a site.
+    std::shared_ptr<Extender> GetExtender() const { return site_ ? site_->GetExtender() : nullptr; }
+    void PropertyChanged(const std::string& name) {
+        if (site_) site_->PropertyChanged(name);
+    }
+
+  private:
+    ControlSite* site_ = nullptr;
+    mutable std::unique_ptr<AmbientProperties> standalone_;
+};
+
+} // namespace plat::host

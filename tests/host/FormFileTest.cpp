@@ -1,0 +1,207 @@
+// Form files: every value kind survives a save and load; damaged files give an error with the place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "host/ClassBuilder.h"
+#include "host/FormFile.h"
+#include "host/StdFont.h"
+#include "host/TypeLibrary.h"
+#include "support/TempDir.h"
+
+using namespace plat::host;
+
+namespace {
+
+class Dummy : public DispatchObject {
+  public:
+    const ClassInfo& Class() const override {
+        static const ClassInfo info = ClassBuilder<Dummy>("rkxDummy", "UxKit2.rkxDummy").Creatable().Build();
+        return info;
+    }
+};
+
+const TypeLibrary& Library() {
+    static TypeLibrary lib;
+    lib.Register(Dummy().Class());
+    return lib;
+}
+
+FormData SampleForm() {
+    FormData form;
+    form.name = "frmMain";
+    form.properties.WriteProperty("Caption", "Main ✓");
+    form.properties.WriteProperty("Width", 4800);
+
+    ControlRecord c;
+    c.progId = "UxKit2.rkxDummy";
+    c.name = "Toolbar1";
+    c.extender = ExtenderValues{15, 30, 4800.5f, 420, false, 1, "tip", Variant(int16_t{3})};
+    auto font = std::make_shared<StdFont>("Tahoma", 8.25, true);
+    font->SetItalic(true);
+    font->SetWeight(600);
+    font->SetCharset(2);
+    const std::pair<const char*, Variant> values[] = {
+        {"Empty", Variant()},
+        {"Null", Variant::Null()},
+        {"Integer", Variant(int16_t{-32768})},
+        {"Long", Variant(static_cast<int32_t>(0x8000000Fu))},
+        {"Byte", Variant(uint8_t{255})},
+        {"Single", Variant(0.1f)},
+        {"Double", Variant(1.0 / 3)},
+        {"WholeDouble", Variant(2.0)},
+        {"Infinite", Variant(-HUGE_VAL)},
+        {"True", Variant(true)},
+        {"False", Variant(false)},
+        {"Text", Variant("a \"quoted\" line\rnext")},
+        {"Keys", Variant(std::string("one\xFFtwo"))}, // character 255 separators, not UTF-8
+        {"Images", Variant(ByteArray{0, 1, 2, 253, 254, 255})},
+        {"NoBytes", Variant(ByteArray{})},
+        {"Font", Variant(font)},
+    };
+    for (const auto& [name, value] : values)
+        c.properties.WriteProperty(name, value);
+    form.controls.push_back(std::move(c));
+
+    ControlRecord element;
+    element.progId = "UxKit2.rkxDummy";
+    element.name = "lblHdr";
+    element.index = 2;
+    element.container = "Toolbar1";
+    form.controls.push_back(std::move(element));
+    return form;
+}
+
+TEST(FormFile, EveryValueKindRoundTrips) {
+    uxtest::TempDir dir;
+    FormData form = SampleForm();
+    SaveFormFile(dir.file("main.uxf"), form);
+    FormData loaded = LoadFormFile(dir.file("main.uxf"), &Library());
+
+    EXPECT_EQ(loaded.name, "frmMain");
+    EXPECT_EQ(loaded.properties.ReadProperty("Caption"), Variant("Main ✓"));
+    ASSERT_EQ(loaded.controls.size(), 2u);
+    const ControlRecord& c = loaded.controls[0];
+    EXPECT_EQ(c.progId, "UxKit2.rkxDummy");
+    EXPECT_EQ(c.index, -1);
+    EXPECT_EQ(c.extender, form.controls[0].extender);
+    const auto& expected = form.controls[0].properties.Entries();
+    const auto& actual = c.properties.Entries();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(actual[i].first, expected[i].first);
+        EXPECT_EQ(actual[i].second.Type(), expected[i].second.Type());
+        if (expected[i].second.IsObject())
+            EXPECT_TRUE(SameValue(actual[i].second, expected[i].second));
+        else
+            EXPECT_EQ(actual[i].second, expected[i].second);
+    }
+    auto font = std::dynamic_pointer_cast<StdFont>(c.properties.ReadProperty("Font").Object());
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->Weight(), 600);
+    EXPECT_EQ(font->Charset(), 2);
+    EXPECT_EQ(loaded.controls[1].index, 2);
+    EXPECT_EQ(loaded.controls[1].container, "Toolbar1");
+    // Saving what was loaded gives the same text.
+    EXPECT_EQ(SerializeFormFile(loaded), SerializeFormFile(form));
+}
+
+// A minimal valid file with one control whose member text is replaced.
+std::string WithControl(const std::string& control) {
+    return R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F"}, "controls": [)" + control + "]}";
+}
+
+TEST(FormFile, DamagedFilesNameThePlaceAndTheReason) {
+    const std::string ok = R"({"progId": "UxKit2.rkxDummy", "name": "A"})";
+    const std::pair<std::string, std::string> cases[] = {
+        {"",
+         "f.uxf: line 1, column 1: invalid JSON: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
+        {"{\n  \"format\": \"UxKit2 form\",\n  \"version\": 1,,\n}",
+         "f.uxf: line 3, column 16: invalid JSON: syntax error while parsing object key - unexpected ','; "
+         "expected "
+         "string literal"},
+        {"[]", "f.uxf: /: expected an object, found an array"},
+        {R"({"format": "Other", "version": 1, "form": {"name": "F"}, "controls": []})",
+         "f.uxf: /format: not a form file (expected \"UxKit2 form\")"},
+        {R"({"format": "UxKit2 form", "version": 7, "form": {"name": "F"}, "controls": []})",
+         "f.uxf: /version: version 7 is newer than this library reads (1)"},
+        {R"({"format": "UxKit2 form", "version": 1, "controls": []})", "f.uxf: /: missing member \"form\""},
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F"}, "controls": {}})",
+         "f.uxf: /controls: expected an array, found an object"},
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "colour": 1}, "controls": []})",
+         "f.uxf: /form/colour: unknown member \"colour\""},
+        {WithControl(R"({"name": "A"})"), "f.uxf: /controls/0: missing member \"progId\""},
+        {WithControl(R"({"progId": "UxKit2.rkxNothing", "name": "A"})"),
+         "f.uxf: /controls/0/progId: unknown ProgID \"UxKit2.rkxNothing\""},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "1A"})"),
+         "f.uxf: /controls/0/name: \"1A\" is not a valid control name"},
+        {WithControl(ok + "," + ok), "f.uxf: /controls/1/name: another control is already named A"},
+        {WithControl(ok + R"(, {"progId": "UxKit2.rkxDummy", "name": "a", "index": 1})"),
+         "f.uxf: /controls/1/index: \"a\" is used both for a control array and for a single control"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "index": -1})"),
+         "f.uxf: /controls/0/index: expected a whole number from 0 to 32767"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "container": "B"})"),
+         "f.uxf: /controls/0/container: \"B\" names no control listed before this one"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Width": -5}})"),
+         "f.uxf: /controls/0/extender/Width: a size cannot be negative"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Align": 5}})"),
+         "f.uxf: /controls/0/extender/Align: expected a whole number from 0 to 4"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Visible": "yes"}})"),
+         "f.uxf: /controls/0/extender/Visible: expected true or false, found text"},
+        {WithControl(
+             R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Images": {"$binary": "AB=C"}}})"),
+         "f.uxf: /controls/0/properties/Images/$binary: invalid base64"},
+        {WithControl(
+             R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Size": {"$integer": 40000}}})"),
+         "f.uxf: /controls/0/properties/Size/$integer: expected a whole number from -32768 to 32767"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"L": [1, 2]}})"),
+         "f.uxf: /controls/0/properties/L: an array is not a property value"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"X": {"$colour": 1}}})"),
+         "f.uxf: /controls/0/properties/X/$colour: unknown value kind \"$colour\""},
+        {WithControl(
+             R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Font": {"$font": {"Size": 8}}}})"),
+         "f.uxf: /controls/0/properties/Font/$font: missing member \"Name\""},
+        {WithControl(
+             R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Font": {"$font": {"Name": "Arial", "Size": 0}}}})"),
+         "f.uxf: /controls/0/properties/Font/$font/Size: a font size is above 0 and at most 2048 points"},
+        {std::string(200, '[') + std::string(200, ']'), "f.uxf: values are nested more than 64 levels deep"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            ParseFormFile(text, "f.uxf", &Library());
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const FormFileError& e) {
+            EXPECT_EQ(e.Description(), message) << text;
+            EXPECT_EQ(e.Number(), errInvalidFileFormat);
+            EXPECT_EQ(e.File(), "f.uxf");
+        }
+    }
+}
+
+TEST(FormFile, FilesThatCannotBeReadOrWritten) {
+    uxtest::TempDir dir;
+    try {
+        LoadFormFile(dir.file("missing.uxf"), &Library());
+        ADD_FAILURE();
+    } catch (const FormFileError& e) {
+        EXPECT_EQ(e.Number(), 53);
+        EXPECT_EQ(e.File(), dir.file("missing.uxf"));
+    }
+    // A failed save leaves the old file as it was.
+    FormData form = SampleForm();
+    SaveFormFile(dir.file("keep.uxf"), form);
+    form.controls[0].properties.WriteProperty("Bad", Variant(std::make_shared<Dummy>()));
+    try {
+        SaveFormFile(dir.file("keep.uxf"), form);
+        ADD_FAILURE();
+    } catch (const FormFileError& e) {
+        EXPECT_EQ(e.Place(), "/controls/0/properties/Bad");
+        EXPECT_EQ(e.Reason(), "an object of class rkxDummy cannot be saved");
+    }
+    EXPECT_EQ(LoadFormFile(dir.file("keep.uxf"), &Library()).controls[0].properties.Contains("Bad"), false);
+}
+
+} // namespace
