@@ -217,8 +217,6 @@ SdlBackend::SdlBackend(System& sys) : sys_(sys) {
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) Wm(sys_).setScreenSize(mode.w, mode.h);
     SDL_StartTextInput();
     Wm(sys_).attachBackend(this);
-    sys_.service<SoundService>().setPlayer(
-        [this](const WaveData& wave, bool async) { return playWave(wave, async); });
 }
 
 bool SdlBackend::playWave(const WaveData& wave, bool async) {
@@ -242,7 +240,6 @@ SdlBackend::~SdlBackend() {
     if (!ok_) return;
     auto& wm = Wm(sys_);
     if (wm.attached() == this) wm.attachBackend(nullptr);
-    sys_.service<SoundService>().setPlayer(nullptr);
     for (auto& [h, n] : natives_)
         SDL_DestroyWindow(n->window);
     natives_.clear();
@@ -527,7 +524,8 @@ void SdlBackend::beep(UINT) {
 }
 
 bool SdlBackend::playSound(const void* wav, std::size_t bytes) {
-    return PlaySound(wav, bytes, SND_MEMORY | SND_ASYNC);
+    WaveData wave;
+    return ParseWave(wav, bytes, wave) && playWave(wave, true);
 }
 
 } // namespace plat
