@@ -156,13 +156,20 @@ void StdFont::RemoveListener(ListenerId id) {
 }
 
 void StdFont::Changed(const std::string& property) {
-    ReleaseHandle();
-    if (!listeners_) return;
-    // Listeners may add or remove listeners, or drop the last reference to this font.
-    std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
-    std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
-    for (const Entry& e : *snapshot)
-        e.listener(property);
+    // The listeners (surfaces holding this font selected) take up the new handle first; only then can
+    // the old one be deleted.
+    HFONT old = handle_;
+    System* oldSystem = handleSystem_;
+    handle_ = 0;
+    handleSystem_ = nullptr;
+    if (listeners_) {
+        // Listeners may add or remove listeners, or drop the last reference to this font.
+        std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
+        std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
+        for (const Entry& e : *snapshot)
+            e.listener(property);
+    }
+    if (old && oldSystem == &System::current()) DeleteObject(old);
 }
 
 } // namespace plat::host
