@@ -112,8 +112,9 @@ TEST(ModelDispatch, MembersByNameAndIdentifier) {
     open->Let("Enabled", false);
     EXPECT_EQ(recorder->Take(), Notified("ButtonPropertyChanged Opened button"));
     // Tag takes objects by Set.
-    open->Put("Tag", buttons);
-    EXPECT_EQ(open->Get("Tag").Object(), buttons);
+    auto object = std::make_shared<MenuItems>();
+    open->Put("Tag", object);
+    EXPECT_EQ(open->Get("Tag").Object(), object);
 
     EXPECT_EQ(ErrorOf([&] { open->Let("Style", 12); }),
               (RaisedError{380, "UxKit2.Buttons:Style (Let)", "Invalid property value"}));
