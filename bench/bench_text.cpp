@@ -52,8 +52,9 @@ void BM_FreeTypeRenderEachGlyph(benchmark::State& state) {
     for (auto _ : state) {
         long ink = 0;
         for (char c : line) {
+            // The text layer's own hinting and one-bit rendering.
             FT_Load_Char(face, static_cast<unsigned char>(c),
-                         FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT);
+                         FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT);
             ink += face->glyph->bitmap.rows;
         }
         benchmark::DoNotOptimize(ink);

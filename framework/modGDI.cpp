@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/pcmDottedGDI.h"
+#include "text/Text.h"
 #include "user/UserDraw.h"
 
 namespace uxkit2 {
@@ -187,6 +188,30 @@ void DrawControlBorder(plat::HDC hdc, int style, int W, int H, plat::OLE_COLOR b
     StyleBoxes(hdc, 0, e, W, D, style, highlight, highlightDk, shadow, shadowDk);
 }
 
+plat::RECT DrawAlignedText(plat::HDC hdc, const std::string& text, int x, int y, int w, int h,
+                           plat::UINT format, plat::OLE_COLOR colour) {
+    if (colour != kNoColour) {
+        const plat::COLORREF rgb = TranslateColour(colour);
+        if (rgb != plat::CLR_INVALID) plat::SetTextColor(hdc, rgb);
+    }
+    plat::RECT r = plat::MakeRect(x, y, w, h);
+    plat::DRAWTEXTPARAMS params; // 20 bytes, no margins, default tab length
+    plat::DrawTextEx(hdc, text.c_str(), static_cast<int>(text.size()), &r, format, &params);
+    return r;
+}
+
+void DrawGrayText(plat::HDC hdc, const std::string& text, int x, int y, int w, int h,
+                  plat::OLE_COLOR colour) {
+    if (text.empty()) return;
+    const plat::COLORREF rgb = TranslateColour(colour);
+    if (rgb == plat::CLR_INVALID) return;
+    plat::HBRUSH brush = plat::CreateSolidBrush(rgb);
+    if (!brush) return;
+    plat::GrayString(hdc, brush, nullptr, reinterpret_cast<intptr_t>(text.c_str()),
+                     static_cast<int>(text.size()), x, y, w, h);
+    plat::DeleteObject(brush);
+}
+
 void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h) {
     const plat::RECT r = plat::MakeRect(x, y, w, h);
     plat::DrawFocusRect(hdc, &r);
@@ -195,6 +220,11 @@ void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h) {
 void DrawEdgeRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT edge, plat::UINT flags) {
     plat::RECT r = plat::MakeRect(x, y, w, h);
     plat::DrawEdge(hdc, &r, edge, flags);
+}
+
+void DrawFrameControlRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT type, plat::UINT state) {
+    const plat::RECT r = plat::MakeRect(x, y, w, h);
+    plat::DrawFrameControl(hdc, &r, type, state);
 }
 
 void DrawGradient(plat::HDC hdc, int x, int y, int w, int h, plat::COLORREF firstRGB,

@@ -70,10 +70,22 @@ void DrawControlBorder(plat::HDC hdc, int style, int W, int H, plat::OLE_COLOR b
                        plat::OLE_COLOR highlight, plat::OLE_COLOR highlightDk, plat::OLE_COLOR shadow,
                        plat::OLE_COLOR shadowDk, int topLine, bool runMode, int topOffset = 0);
 
+// ---- text -----------------------------------------------------------------------------------------
+
+// Draws the text into (x, y, w, h) with DrawTextEx and the DT_ format flags (no margins, default
+// tabs) in the DC's font; a colour other than kNoColour becomes the DC's text colour and stays so.
+// Returns the rectangle as DrawTextEx leaves it: the measured one with DT_CALCRECT.
+plat::RECT DrawAlignedText(plat::HDC hdc, const std::string& text, int x, int y, int w, int h,
+                           plat::UINT format, plat::OLE_COLOR colour = kNoColour);
+// The text in the grayed look, its shape painted in the colour, at (x, y) within w x h (0: the
+// text's own extent). An ampersand is drawn as itself.
+void DrawGrayText(plat::HDC hdc, const std::string& text, int x, int y, int w, int h, plat::OLE_COLOR colour);
+
 // ---- focus, edges and frame controls (the platform's own drawing for the rectangle) -------------
 
 void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h);
 void DrawEdgeRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT edge, plat::UINT flags);
+void DrawFrameControlRect(plat::HDC hdc, int x, int y, int w, int h, plat::UINT type, plat::UINT state);
 
 // ---- gradient and alignment -----------------------------------------------------------------------
 

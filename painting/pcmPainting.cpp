@@ -1,5 +1,7 @@
 #include "painting/pcmPainting.h"
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 namespace uxkit2 {
@@ -239,6 +241,163 @@ void pcmPainting::PaintCheckedPattern(plat::HDC hDCDest, plat::HDC hDcSrc, int x
             plat::BitBlt(hDCDest, x, y, cx, cy, q.get(), 0, 0, plat::SRCCOPY);
         }
     }
+}
+
+} // namespace uxkit2
+
+namespace uxkit2 {
+
+namespace {
+
+short TypeOf(const plat::Picture* pic) {
+    return pic ? pic->Type() : plat::PICTYPE_NONE;
+}
+
+} // namespace
+
+bool pcmPainting::RunDrawState(plat::HDC hdc, plat::HBRUSH brush, plat::HANDLE image, int x, int y, int cx,
+                               int cy, plat::UINT flags) const {
+    if (!drawState_) return false;
+    drawState_(hdc, brush, nullptr, static_cast<intptr_t>(image), 0, x, y, cx, cy, flags);
+    return true;
+}
+
+void pcmPainting::PaintStandardPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest,
+                                       int yDest, int Width, int Height, int xSrc, int ySrc,
+                                       plat::HPALETTE hPal) {
+    const short type = TypeOf(picSource);
+    if (type == plat::PICTYPE_BITMAP) {
+        ScreenDC screen;
+        WorkDC source(screen, picSource->Handle(), false, PaletteOrDefault(hPal));
+        if (source.ready())
+            plat::BitBlt(hDCDest, xDest, yDest, Width, Height, source.get(), xSrc, ySrc, plat::SRCCOPY);
+    } else if (type == plat::PICTYPE_ICON) {
+        plat::DrawIconEx(hDCDest, xDest, yDest, picSource->Handle(), Width, Height, 0, 0, plat::DI_NORMAL);
+    }
+}
+
+void pcmPainting::PaintTransparentPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest,
+                                          int yDest, int Width, int Height, int xSrc, int ySrc,
+                                          plat::OLE_COLOR clrMask, plat::HPALETTE hPal) {
+    const short type = TypeOf(picSource);
+    const plat::HPALETTE pal = PaletteOrDefault(hPal);
+    ScreenDC screen;
+    if (type == plat::PICTYPE_BITMAP) {
+        WorkDC source(screen, picSource->Handle(), false, pal);
+        if (source.ready())
+            PaintTransparentDC(hDCDest, source.get(), xDest, yDest, Width, Height, xSrc, ySrc, clrMask, pal);
+    } else if (type == plat::PICTYPE_ICON && Width > 0 && Height > 0) {
+        // The icon over a field of the mask colour, so that both the field and the icon's own
+        // transparent parts are keyed out.
+        const plat::COLORREF mask = TranslateColor(clrMask, 0);
+        WorkDC field(screen, ColourBitmap(screen, Width, Height), true, pal);
+        FillWith(field.get(), Width, Height, mask);
+        plat::DrawIcon(field.get(), 0, 0, picSource->Handle());
+        PaintTransparentDC(hDCDest, field.get(), xDest, yDest, Width, Height, xSrc, ySrc, mask, pal);
+    }
+}
+
+void pcmPainting::PaintDisabledPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest,
+                                       int yDest, int Width, int Height, int xSrc, int ySrc,
+                                       plat::OLE_COLOR clrMask, plat::HPALETTE hPal) {
+    const short type = TypeOf(picSource);
+    if (type == plat::PICTYPE_NONE || type == plat::PICTYPE_UNINITIALIZED) return;
+    bool ran;
+    if (type == plat::PICTYPE_ICON) {
+        ran = RunDrawState(hDCDest, 0, picSource->Handle(), xDest, yDest, 0, 0,
+                           plat::DSS_DISABLED | plat::DST_ICON);
+    } else {
+        if (Width <= 0 || Height <= 0) return;
+        // The picture over white with the mask colour keyed out: the state look treats white as empty.
+        ScreenDC screen;
+        const plat::HBITMAP work = ColourBitmap(screen, Width, Height);
+        {
+            WorkDC canvas(screen, work, false, hPal);
+            plat::SetBkColor(canvas.get(), kWhite);
+            FillWith(canvas.get(), Width, Height, kWhite);
+            PaintTransparentPicture(canvas.get(), picSource, 0, 0, Width, Height, xSrc, ySrc, clrMask, 0);
+        }
+        ran = RunDrawState(hDCDest, 0, work, xDest, yDest, 0, 0, plat::DSS_DISABLED | plat::DST_BITMAP);
+        if (work) plat::DeleteObject(work);
+    }
+    if (!ran)
+        PaintDisabledPictureEx(hDCDest, picSource, xDest, yDest, Width, Height, xSrc, ySrc, clrMask,
+                               0x80000014, 0x80000010, hPal);
+}
+
+void pcmPainting::PaintDisabledPictureEx(plat::HDC hDCDest, const plat::Picture* picSource, int xDest,
+                                         int yDest, int Width, int Height, int xSrc, int ySrc,
+                                         plat::OLE_COLOR clrMask, plat::OLE_COLOR clrHighlight,
+                                         plat::OLE_COLOR clrShadow, plat::HPALETTE hPal) {
+    const short type = TypeOf(picSource);
+    const plat::HPALETTE pal = PaletteOrDefault(hPal);
+    if (type == plat::PICTYPE_BITMAP) {
+        ScreenDC screen;
+        WorkDC source(screen, picSource->Handle(), false, pal);
+        if (source.ready())
+            PaintDisabledDC(hDCDest, source.get(), xDest, yDest, Width, Height, xSrc, ySrc, clrMask,
+                            clrHighlight, clrShadow, pal);
+    } else if (type == plat::PICTYPE_ICON) {
+        if (RunDrawState(hDCDest, 0, picSource->Handle(), xDest, yDest, 0, 0,
+                         plat::DSS_DISABLED | plat::DST_ICON))
+            return;
+        if (Width <= 0 || Height <= 0) return;
+        // No state drawing: the icon over the mask colour, embossed by hand.
+        ScreenDC screen;
+        const plat::COLORREF mask = TranslateColor(clrMask, 0);
+        WorkDC field(screen, ColourBitmap(screen, Width, Height), true, pal);
+        if (mask != plat::CLR_INVALID) plat::SetBkColor(field.get(), mask);
+        FillWith(field.get(), Width, Height, mask);
+        plat::DrawIcon(field.get(), 0, 0, picSource->Handle());
+        PaintDisabledDC(hDCDest, field.get(), xDest, yDest, Width, Height, 0, 0, clrMask, clrHighlight,
+                        clrShadow, pal);
+    }
+}
+
+void pcmPainting::PaintDitheredPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest,
+                                       int yDest, int Width, int Height, plat::OLE_COLOR DitherColour, int,
+                                       int, plat::HPALETTE) {
+    const short type = TypeOf(picSource);
+    if (type != plat::PICTYPE_BITMAP && type != plat::PICTYPE_ICON) return;
+    const plat::COLORREF colour = TranslateColor(DitherColour, 0);
+    if (colour == plat::CLR_INVALID) return;
+    plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    if (!brush) return;
+    const plat::UINT kind = type == plat::PICTYPE_BITMAP ? plat::DST_BITMAP : plat::DST_ICON;
+    RunDrawState(hDCDest, brush, picSource->Handle(), xDest, yDest, Width, Height, plat::DSS_UNION | kind);
+    plat::DeleteObject(brush);
+}
+
+void pcmPainting::TileBitmapToDC(plat::HDC lhDCDest, const plat::Picture* picSource, int, int, int lWidth,
+                                 int lHeight, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
+                                 plat::HPALETTE lhPal) {
+    // A tile of no size would never advance.
+    if (TypeOf(picSource) != plat::PICTYPE_BITMAP || lWidth <= 0 || lHeight <= 0) return;
+    ScreenDC screen;
+    WorkDC source(screen, picSource->Handle(), false, lhPal);
+    if (!source.ready()) return;
+    const int right = lDestLeft + lDestWidth, bottom = lDestTop + lDestHeight;
+    for (int x = lDestLeft; x <= right; x += lWidth) {
+        const int cx = x + lWidth > right ? right - x : lWidth;
+        for (int y = lDestTop; y <= bottom; y += lHeight) {
+            const int cy = y + lHeight > bottom ? bottom - y : lHeight;
+            plat::BitBlt(lhDCDest, x, y, cx, cy, source.get(), 0, 0, plat::SRCCOPY);
+        }
+    }
+}
+
+void pcmPainting::TileBitmapToObject(const plat::Picture* picSource, const plat::TileTarget& DestObject) {
+    if (TypeOf(picSource) != plat::PICTYPE_BITMAP) return;
+    // The tile size as a 16-bit whole number of pixels; a size out of that range tiles nothing.
+    const auto toInt16 = [](double v) -> int {
+        const long n = std::lround(v);
+        return n >= INT16_MIN && n <= INT16_MAX ? static_cast<int>(n) : 0;
+    };
+    const int w = toInt16(DestObject.ScaleX(picSource->Width(), plat::kScaleHimetric, plat::kScalePixels));
+    const int h = toInt16(DestObject.ScaleY(picSource->Height(), plat::kScaleHimetric, plat::kScalePixels));
+    TileBitmapToDC(DestObject.hDC(), picSource, 0, 0, w, h, 0, 0,
+                   static_cast<int>(std::lround(DestObject.ScaleWidth())),
+                   static_cast<int>(std::lround(DestObject.ScaleHeight())), 0);
 }
 
 } // namespace uxkit2

@@ -12,6 +12,9 @@
 #pragma once
 #include "core/Types.h"
 #include "gdi/Gdi.h"
+#include "gdi/Picture.h"
+#include "gdi/TileTarget.h"
+#include "user/UserDraw.h"
 
 namespace uxkit2 {
 
@@ -21,6 +24,43 @@ class pcmPainting {
     ~pcmPainting();
     pcmPainting(const pcmPainting&) = delete;
     pcmPainting& operator=(const pcmPainting&) = delete;
+
+    // The picture operations accept a null picture and draw nothing for it, nor for any type they do
+    // not name.
+
+    // Bitmap: the Width x Height part at (xSrc, ySrc) copied opaque. Icon: drawn stretched to
+    // Width x Height (xSrc and ySrc unused).
+    void PaintStandardPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest, int yDest,
+                              int Width, int Height, int xSrc = 0, int ySrc = 0, plat::HPALETTE hPal = 0);
+    // Bitmap or icon with clrMask keyed out (an icon's own transparent parts too).
+    void PaintTransparentPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest, int yDest,
+                                 int Width, int Height, int xSrc, int ySrc, plat::OLE_COLOR clrMask,
+                                 plat::HPALETTE hPal = 0);
+    // The platform's disabled state look; a bitmap is first drawn over white with clrMask keyed out. A
+    // metafile draws as a blank. Falls back to PaintDisabledPictureEx in the system 3D colours only
+    // when the platform cannot draw states at all. hPal 0 stays 0 here.
+    void PaintDisabledPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest, int yDest,
+                              int Width, int Height, int xSrc, int ySrc, plat::OLE_COLOR clrMask,
+                              plat::HPALETTE hPal = 0);
+    // Bitmap: PaintDisabledDC in the given colours. Icon: the platform's disabled state look (the
+    // colours are used only where the platform cannot draw states).
+    void PaintDisabledPictureEx(plat::HDC hDCDest, const plat::Picture* picSource, int xDest, int yDest,
+                                int Width, int Height, int xSrc, int ySrc, plat::OLE_COLOR clrMask,
+                                plat::OLE_COLOR clrHighlight, plat::OLE_COLOR clrShadow,
+                                plat::HPALETTE hPal = 0);
+    // The platform's dithered (union) state look in DitherColour. xSrc, ySrc and hPal are unused.
+    void PaintDitheredPicture(plat::HDC hDCDest, const plat::Picture* picSource, int xDest, int yDest,
+                              int Width, int Height, plat::OLE_COLOR DitherColour, int xSrc = 0, int ySrc = 0,
+                              plat::HPALETTE hPal = 0);
+    // Covers the destination rectangle with copies of the bitmap's top-left lWidth x lHeight pixels;
+    // the last column and row are cut to what is left. lLeft and lTop are accepted and unused; a
+    // tile of no size draws nothing. lhPal 0 stays 0.
+    void TileBitmapToDC(plat::HDC lhDCDest, const plat::Picture* picSource, int lLeft, int lTop, int lWidth,
+                        int lHeight, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
+                        plat::HPALETTE lhPal = 0);
+    // Tiles the whole surface with the bitmap at its own size (its HiMetric size in the surface's
+    // pixels).
+    void TileBitmapToObject(const plat::Picture* picSource, const plat::TileTarget& DestObject);
 
     // Copies Width x Height pixels of hDcSrc at (xSrc, ySrc) to (xDest, yDest), leaving the target
     // unchanged wherever the source pixel is clrMask.
@@ -42,10 +82,20 @@ class pcmPainting {
 
     plat::HPALETTE halftonePalette() const { return halftone_; }
 
+    // The platform's state drawing. Null stands for a platform without it, where the disabled
+    // pictures fall back to drawing the embossed look themselves.
+    using StateDrawing = decltype(&plat::DrawState);
+    void SetStateDrawing(StateDrawing drawState) { drawState_ = drawState; }
+
   private:
     plat::HPALETTE PaletteOrDefault(plat::HPALETTE hPal) const { return hPal ? hPal : halftone_; }
 
+    // True when the state drawing ran, whatever it returned.
+    bool RunDrawState(plat::HDC hdc, plat::HBRUSH brush, plat::HANDLE image, int x, int y, int cx, int cy,
+                      plat::UINT flags) const;
+
     plat::HPALETTE halftone_ = 0;
+    StateDrawing drawState_ = &plat::DrawState;
 };
 
 } // namespace uxkit2

@@ -111,7 +111,13 @@ void HeadlessBackend::SetScreenSize(int width, int height) {
 }
 
 void HeadlessBackend::Pump() {
-    sys_.service<user::WindowManager>().doEvents();
+    if (!holding_) sys_.service<user::WindowManager>().doEvents();
+}
+
+void HeadlessBackend::Queue(const std::function<void()>& fn) {
+    ++holding_;
+    fn();
+    --holding_;
 }
 
 void HeadlessBackend::AdvanceClock(DWORD ms) {
@@ -234,8 +240,11 @@ bool HeadlessBackend::SaveWindowShot(HWND hwnd, const std::string& pngPath) {
 
 bool HeadlessBackend::idle(std::optional<DWORD>) {
     if (!idleStep_ || inIdle_) return false;
+    // What the step injects joins the queue; the waiting loop handles it.
     inIdle_ = true;
+    ++holding_;
     bool more = idleStep_();
+    --holding_;
     inIdle_ = false;
     return more;
 }

@@ -50,6 +50,9 @@ class HeadlessBackend : public Backend {
     void Pump();
 
     // ---- input: each call queues the event and then handles what is ready ----
+    // Runs fn with handling held back: its input only joins the queue, so that a loop that the first
+    // event opens (a system move, a menu) finds the events that follow it. Pump() handles them.
+    void Queue(const std::function<void()>& fn);
     void MouseMove(int x, int y);   // screen pixels
     void MouseDown(int button = 0); // 0 left, 1 right, 2 middle
     void MouseUp(int button = 0);
@@ -86,7 +89,8 @@ class HeadlessBackend : public Backend {
     // ---- Backend ----
     DWORD now() override { return clock_; }
     bool idle(std::optional<DWORD> deadline) override;
-    void sleep(DWORD ms) override { AdvanceClock(ms); }
+    // Time passes without handling anything, as in a sleeping thread.
+    void sleep(DWORD ms) override { clock_ += ms; }
     void cursorChanged(HCURSOR c) override { cursor_ = c; }
     int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
     void beep(UINT type) override { sounds_.push_back(SoundRecord{true, type, 0}); }
@@ -97,6 +101,7 @@ class HeadlessBackend : public Backend {
     DWORD clock_ = 0;
     std::function<bool()> idleStep_;
     bool inIdle_ = false;
+    int holding_ = 0;
     std::vector<MessageBoxRecord> boxes_;
     std::vector<SoundRecord> sounds_;
     std::deque<int> answers_;

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -552,7 +553,7 @@ std::string CheckEncodable(const Image& img) {
 
 bool Image::transparentAt(int x, int y) const {
     if (!mask.empty()) return mask[static_cast<size_t>(y) * width + x] != 0;
-    return alphaAt(x, y) < 128;
+    return hasAlpha && alphaAt(x, y) < 128;
 }
 
 ImageFormat DetectImageFormat(std::span<const uint8_t> data) {
@@ -630,8 +631,8 @@ CodecResult<HBITMAP> BitmapFromImage(const Image& image) {
     if (!bm)
         return CodecResult<HBITMAP>::failure("cannot create a " + SizeText(image.width, image.height) +
                                              " bitmap");
-    std::transform(image.px.begin(), image.px.end(), bm->px.begin(),
-                   [](uint32_t p) { return p & gdi::kPixelMask; });
+    const uint32_t keep = image.hasAlpha ? 0xFFFFFFFFu : gdi::kPixelMask;
+    std::transform(image.px.begin(), image.px.end(), bm->px.begin(), [keep](uint32_t p) { return p & keep; });
     return hbm;
 }
 
@@ -645,10 +646,8 @@ CodecResult<HICON> IconFromImage(const Image& image) {
     if (c && m) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
-                const bool clear = image.transparentAt(x, y);
-                m->row(y)[x] = clear ? gdi::kMonoWhite : 0;
-                // A mask taken from alpha must not let the hidden colour tint the screen through XOR.
-                c->row(y)[x] = clear && image.mask.empty() ? 0 : image.colourAt(x, y);
+                m->row(y)[x] = image.transparentAt(x, y) ? gdi::kMonoWhite : 0;
+                c->row(y)[x] = image.hasAlpha ? image.at(x, y) : image.colourAt(x, y);
             }
         ICONINFO info;
         info.fIcon = image.cursor ? FALSE : TRUE;
@@ -698,9 +697,14 @@ CodecResult<Image> ImageFromBitmap(HBITMAP bitmap) {
     const gdi::Bitmap* bm = gdi::bitmapFrom(bitmap);
     if (!bm) return CodecResult<Image>::failure("not a bitmap handle");
     Image img = MakeImage(bm->width, bm->height);
+    // Drawing writes 0 in the alpha byte: a bitmap carries alpha only if something set it.
+    const bool alpha =
+        !bm->mono() && std::any_of(bm->px.begin(), bm->px.end(), [](uint32_t p) { return p >> 24; });
     for (int y = 0; y < bm->height; ++y)
         for (int x = 0; x < bm->width; ++x)
-            img.px[static_cast<size_t>(y) * bm->width + x] = bm->colourAt(x, y) | kOpaque;
+            img.px[static_cast<size_t>(y) * bm->width + x] =
+                bm->colourAt(x, y) | (alpha ? bm->row(y)[x] & 0xFF000000u : kOpaque);
+    NoteAlpha(img);
     return img;
 }
 
@@ -712,9 +716,10 @@ CodecResult<Image> ImageFromIcon(HICON icon) {
     const std::vector<uint32_t>& colour = ic->hasColour ? ic->colour : ic->xorMono;
     img.mask.resize(img.px.size());
     for (size_t i = 0; i < img.px.size(); ++i) {
-        img.px[i] = (colour[i] & gdi::kPixelMask) | kOpaque;
+        img.px[i] = ic->hasAlpha ? colour[i] : (colour[i] & gdi::kPixelMask) | kOpaque;
         img.mask[i] = ic->mask[i] ? 1 : 0;
     }
+    NoteAlpha(img);
     img.cursor = !ic->isIcon;
     img.hotSpot = {ic->hotX, ic->hotY};
     return img;
@@ -747,7 +752,8 @@ CodecResult<Bytes> EncodeBmp(HBITMAP bitmap, int bitsPerPixel) {
 
 CodecResult<Bytes> EncodeIco(const Image& image) {
     if (std::string why = CheckEncodable(image); !why.empty()) return CodecResult<Bytes>::failure(why);
-    const uint64_t colourBytes = Stride(image.width, 24) * image.height;
+    const int bpp = image.hasAlpha ? 32 : 24;
+    const uint64_t colourBytes = Stride(image.width, bpp) * image.height;
     const uint64_t maskStride = Stride(image.width, 1);
     const uint64_t entryBytes = 40 + colourBytes + maskStride * image.height;
     if (entryBytes + 22 > std::numeric_limits<uint32_t>::max())
@@ -766,14 +772,12 @@ CodecResult<Bytes> EncodeIco(const Image& image) {
         Put16(out, static_cast<uint32_t>(std::clamp<LONG>(image.hotSpot.y, 0, 0xFFFF)));
     } else {
         Put16(out, 1);
-        Put16(out, 24);
+        Put16(out, static_cast<uint32_t>(bpp));
     }
     Put32(out, static_cast<uint32_t>(entryBytes));
     Put32(out, 22);
-    PutInfoHeader(out, image.width, image.height * 2, 24, static_cast<uint32_t>(colourBytes));
-    PutPixelRows(out, image, 24, [&](int x, int y) {
-        return image.transparentAt(x, y) && image.mask.empty() ? 0u : image.colourAt(x, y);
-    });
+    PutInfoHeader(out, image.width, image.height * 2, bpp, static_cast<uint32_t>(colourBytes));
+    PutPixelRows(out, image, bpp, [&](int x, int y) { return image.at(x, y); });
     for (int y = image.height - 1; y >= 0; --y) {
         size_t rowStart = out.size();
         out.resize(rowStart + maskStride, 0);
@@ -838,6 +842,9 @@ constexpr std::streamoff kMaxImageFileBytes = 256LL * 1024 * 1024;
 CodecResult<Bytes> ReadImageFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return CodecResult<Bytes>::failure("cannot open '" + path + "': " + std::strerror(errno));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return CodecResult<Bytes>::failure("'" + path + "' is not a file");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0) return CodecResult<Bytes>::failure("cannot read '" + path + "'");

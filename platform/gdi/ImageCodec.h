@@ -60,7 +60,9 @@ struct Image {
     // Icons and cursors: the AND mask, one byte per pixel, 1 where the screen shows through. Empty for
     // plain images; where it is empty an icon takes its mask from alpha (below half: transparent).
     std::vector<uint8_t> mask;
-    bool hasAlpha = false; // some pixel is not fully opaque
+    // Whether the alpha bytes mean anything: some pixel is not fully opaque. Without it every pixel
+    // counts as opaque whatever its top byte says.
+    bool hasAlpha = false;
     bool cursor = false;
     POINT hotSpot;
 
@@ -87,8 +89,9 @@ CodecResult<Image> DecodeImage(std::span<const uint8_t> data, int cx = 0, int cy
 
 CodecResult<Bytes> ReadImageFile(const std::string& path);
 
-// Platform objects from an image. The caller owns the handle. A bitmap keeps the colours as stored,
-// without alpha; an icon or cursor takes the image's mask (or its alpha) as its AND mask.
+// Platform objects from an image. The caller owns the handle. An image with alpha keeps it in the top
+// byte of the bitmap's pixels, where image lists and icons blend with it. An icon or cursor takes the
+// image's mask as its AND mask, or one made from its alpha (below half: transparent).
 CodecResult<HBITMAP> BitmapFromImage(const Image& image);
 CodecResult<HICON> IconFromImage(const Image& image);
 
@@ -101,15 +104,16 @@ CodecResult<HICON> LoadIconFromFile(const std::string& path, int cx = 0, int cy 
 
 // ---- encoding -----------------------------------------------------------------------------------
 
-// Platform objects read back: a bitmap (opaque; a monochrome one as black and white) or an icon
-// (colour, AND mask, hot spot and the cursor flag).
+// Platform objects read back: a bitmap (a monochrome one as black and white; alpha when some pixel
+// carries a non-zero alpha byte) or an icon (colour with any alpha, AND mask, hot spot, cursor flag).
 CodecResult<Image> ImageFromBitmap(HBITMAP bitmap);
 CodecResult<Image> ImageFromIcon(HICON icon);
 
 // bitsPerPixel 24 or 32 (32 keeps the alpha channel); bottom-up rows, no compression.
 CodecResult<Bytes> EncodeBmp(const Image& image, int bitsPerPixel = 24);
 CodecResult<Bytes> EncodeBmp(HBITMAP bitmap, int bitsPerPixel = 24);
-// One entry, 24-bit colour and the AND mask; a cursor is written as a CUR file with its hot spot.
+// One entry: 24-bit colour (32-bit with alpha) and the AND mask; a cursor is written as a CUR file
+// with its hot spot.
 CodecResult<Bytes> EncodeIco(const Image& image);
 CodecResult<Bytes> EncodeIco(HICON icon);
 // 8-bit RGB, or RGBA when the image has alpha.

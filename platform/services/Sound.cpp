@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/System.h"
+#include "user/WindowManager.h"
 
 namespace plat {
 
@@ -49,10 +50,8 @@ BOOL PlaySound(const void* sound, size_t size, DWORD flags) {
     if (!(flags & SND_MEMORY)) return FALSE;
     WaveData wave;
     if (!ParseWave(sound, size, wave)) return FALSE;
-    auto& service = System::current().service<SoundService>();
-    service.played_.push_back({wave, flags});
-    if (!service.player_) return FALSE;
-    return service.player_(wave, (flags & SND_ASYNC) != 0) ? TRUE : FALSE;
+    // Sounds always play asynchronously here: a click must never hold up the interface.
+    return System::current().service<user::WindowManager>().backend().playSound(sound, size) ? TRUE : FALSE;
 }
 
 } // namespace plat

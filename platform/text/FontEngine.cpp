@@ -182,7 +182,9 @@ FaceChoice FontEngine::Choose(const LOGFONT& lf) {
     int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 1, 1000);
     bool italic = lf.lfItalic != 0;
     std::string name = Lower(FaceName(lf));
-    std::string key = name + '|' + std::to_string(weight) + '|' + (italic ? '1' : '0');
+    // The pitch and family decide the fallback of an unknown name, so they are part of the key.
+    std::string key = name + '|' + std::to_string(weight) + '|' + (italic ? '1' : '0') + '|' +
+                      std::to_string(lf.lfPitchAndFamily);
     auto it = choices_.find(key);
     if (it != choices_.end()) return it->second;
 

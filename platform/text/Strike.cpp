@@ -17,9 +17,11 @@ namespace {
 constexpr int kAverageWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
                                      56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
 
-// The auto-hinter in monochrome mode snaps stems and heights to whole pixels: small UI text comes
-// out as crisp and regular as a bitmap font, for every face alike.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_BITMAP;
+// The auto-hinter's light mode snaps heights (baseline, x-height, cap height) to whole pixels and
+// leaves the horizontal shapes alone, so the glyphs keep the spacing of the face's own advances;
+// rendered to one bit per pixel, small UI text comes out crisp, for every face alike. (Full hinting
+// for monochrome output widens glyphs past their advances and spaces bold text unevenly.)
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_NO_BITMAP;
 
 // Rounds a scaled metric up to whole pixels, so that ink fits the cell, forgiving the small excess
 // that scaling leaves.

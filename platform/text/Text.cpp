@@ -19,8 +19,8 @@ size_t TextLength(const char* text, int count) {
     return count < 0 ? std::strlen(text) : static_cast<size_t>(count);
 }
 
-// Draws one run of text with its box origin offset (du, dv) from the reference point. Returns the
-// run's width.
+// Draws one run of text placed about the reference point by the alignment, with the background,
+// clipping and opaque rectangle of ExtTextOut. Returns the run's width.
 int DrawRun(gdi::DC& dc, Font& font, POINT ref, UINT align, UINT options, const RECT* rect, const char* text,
             size_t n, const int* dx) {
     static thread_local std::vector<char32_t> cps;
@@ -156,9 +156,10 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int c
     int n = count;
     if (!proc && str && n <= 0) n = static_cast<int>(std::strlen(str));
     if (w <= 0 || h <= 0) {
-        // No size: the text's own extent, taking the data as the string.
+        // No size: the text's own extent. Data given to a procedure is not taken for a string, which
+        // it need not be: such a call needs its size.
         SIZE extent;
-        if (!str || !GetTextExtentPoint32(hdc, str, n, &extent)) return FALSE;
+        if (proc || !str || !GetTextExtentPoint32(hdc, str, n, &extent)) return FALSE;
         if (w <= 0) w = extent.cx;
         if (h <= 0) h = extent.cy;
     }

@@ -116,9 +116,9 @@ int DrawTextEx(HDC hdc, const char* text, int count, RECT* rect, UINT format, DR
 // GrayString: draws text (no prefix processing) through a mask: the mask pixels are painted with
 // the brush (a solid brush paints them in its colour; 0 means the gray-text system colour), the rest
 // stays untouched. Without a procedure `data` is a UTF-8 string of `count` bytes (0 or -1: up to its
-// zero) drawn with the DC's font; with one, the procedure draws into a monochrome memory DC of size
-// (w, h) holding the DC's font, black on white, and GrayString fails when it returns FALSE. w or h 0
-// takes the text's own extent.
+// zero) drawn with the DC's font, and w or h 0 takes the text's own extent; with one, the procedure
+// draws into a monochrome memory DC of size (w, h) holding the DC's font, black on white, and
+// GrayString fails when it returns FALSE or when no size is given.
 using GRAYSTRINGPROC = BOOL (*)(HDC hdc, intptr_t data, int count);
 BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int count, int x, int y, int w,
                 int h);

@@ -55,9 +55,8 @@ void Ring(user::PixelPainter& painter, RECT& r, RingColours colours, UINT sides)
 } // namespace
 
 BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
-    if (!rect || (flags & BF_DIAGONAL)) return FALSE;
+    if (!rect || (flags & BF_DIAGONAL) || !gdi::dcFrom(hdc)) return FALSE;
     user::PixelPainter painter(hdc);
-    if (!gdi::dcFrom(hdc)) return FALSE;
     RECT r = *rect;
     UINT sides = flags & BF_RECT;
     Ring(painter, r, OuterRing(edge, flags), sides);

@@ -198,7 +198,7 @@ void DrawCheckBox(HDC hdc, PixelPainter& painter, const RECT& rect, UINT state) 
         }
     }
     if (!(state & DFCS_CHECKED) || inside.empty()) return;
-    int size = std::min(static_cast<int>(box.width() * 7 + 6) / 13, inside.width());
+    int size = std::min((box.width() * 7 + 6) / 13, inside.width()); // 7 of 13, rounded
     Glyph g = user::CheckGlyph(size);
     PaintGlyph(painter, g, inside.left + HalfOf(inside.width() - g.w),
                inside.top + HalfOf(inside.height() - g.h), MarkColour(state));

@@ -144,6 +144,7 @@ bool WindowManager::get(MSG* out, HWND filter, UINT min, UINT max, int* result) 
 
 LRESULT WindowManager::dispatch(const MSG& msg) {
     messageTime_ = msg.time;
+    messagePos_ = msg.pt;
     if (msg.message == WM_TIMER) {
         if (msg.hwnd == 0) {
             for (Timer& tm : timers_) {

@@ -113,14 +113,14 @@ RECT WindowManager::clientOffsetRect(const Window& w) const {
     return r;
 }
 
-void WindowManager::drawFrame(HWND h) {
+void WindowManager::drawFrame(HWND h, int look) {
     Window* w = window(h);
     if (!w) return;
     w->frameDirty = false;
     Frame f = FrameOf(*w);
     if (!w->surface || (!f.border && !f.caption && !f.edge)) return;
     gdi::Bitmap& bm = *w->surface;
-    bool activeLook = IsActiveFrame(*this, h);
+    bool activeLook = look < 0 ? IsActiveFrame(*this, h) : look != 0;
     RECT r{0, 0, bm.width, bm.height};
     if (f.border == kBorder) {
         COLORREF c = GetSysColor(COLOR_WINDOWFRAME);
@@ -235,22 +235,25 @@ HCURSOR WindowManager::cursorForHit(LRESULT hit) {
 
 void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
     Window* w = window(h);
-    if (!w || !(asyncKeys_[VK_LBUTTON] & 0x80)) return;
+    // The loop starts only while the button that began it is still down for the message being handled.
+    if (!w || !(keys_[VK_LBUTTON] & 0x80)) return;
     bool button = hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON || hit == HTHELP;
     bool move = hit == HTCAPTION;
     bool size = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
     if (!button && !move && !size) return;
     if ((w->style & WS_MAXIMIZE) && !button) return;
-    POINT start = cursor_;
+    // Measured from where the pointer was when the message that started the loop was made.
+    POINT start = messagePos_;
     RECT startRect = w->rect;
     RECT off = clientOffsetRect(*w);
     int minW = off.left + (startRect.width() - off.right), minH = off.top + (startRect.height() - off.bottom);
     if (!button) send(h, WM_ENTERSIZEMOVE, 0, 0);
     setCapture(h);
     bool finished = false, cancelled = false;
-    auto track = [&]() {
+    POINT last = start;
+    auto track = [&](POINT pt) {
         if (button || !window(h)) return;
-        int dx = cursor_.x - start.x, dy = cursor_.y - start.y;
+        int dx = pt.x - start.x, dy = pt.y - start.y;
         RECT r = startRect;
         if (move) {
             OffsetRect(&r, dx, dy);
@@ -281,11 +284,12 @@ void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
         switch (m.message) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
-            track();
+            track(m.pt);
             break;
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP:
-            track();
+            track(m.pt);
+            last = m.pt;
             finished = true;
             break;
         case WM_KEYDOWN:
@@ -311,7 +315,7 @@ void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
         send(h, WM_EXITSIZEMOVE, 0, 0);
         return;
     }
-    if (finished && !cancelled && hitTest(h, cursor_) == hit) {
+    if (finished && !cancelled && hitTest(h, last) == hit) {
         WPARAM cmd = hit == HTCLOSE                     ? SC_CLOSE
                      : hit == HTMINBUTTON               ? SC_MINIMIZE
                      : hit == HTHELP                    ? SC_CONTEXTHELP

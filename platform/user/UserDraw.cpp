@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "text/Text.h"
 #include "user/PixelPainter.h"
 
 namespace plat {
@@ -84,6 +85,66 @@ bool FromProcedure(HDC hdc, DRAWSTATEPROC proc, intptr_t data, uintptr_t wData, 
             }
     }
     if (old) SelectObject(mem, old);
+    if (bm) DeleteObject(bm);
+    if (mem) DeleteDC(mem);
+    return ok;
+}
+
+// Text of DST_TEXT (as TextOut writes it) or DST_PREFIXTEXT (one line through DrawText, "&"
+// underlining the next character), in the DC's font, in (x, y, x + cx, y + cy).
+struct StateText {
+    const char* text = nullptr;
+    int count = -1;
+    bool prefix = false;
+    bool right = false;
+
+    void draw(HDC hdc, int x, int y, int cx, int cy) const {
+        if (prefix) {
+            RECT r{x, y, x + cx, y + cy};
+            DrawText(hdc, text, count, &r, DT_SINGLELINE | (right ? DT_RIGHT : DT_LEFT));
+            return;
+        }
+        SIZE size;
+        int left = x;
+        if (right && GetTextExtentPoint32(hdc, text, count, &size)) left = x + cx - size.cx;
+        TextOut(hdc, left, y, text, count);
+    }
+    SIZE measure(HDC hdc) const {
+        SIZE size;
+        if (prefix) {
+            RECT r{0, 0, 0, 0};
+            DrawText(hdc, text, count, &r, DT_SINGLELINE | DT_CALCRECT);
+            size = SIZE{r.width(), r.height()};
+        } else if (!GetTextExtentPoint32(hdc, text, count, &size)) {
+            size = SIZE{};
+        }
+        return size;
+    }
+};
+
+// The text's shape: drawn black on a white monochrome bitmap with the target's font, as GrayString
+// makes its mask. The image's colour is the target's text colour.
+bool FromText(HDC hdc, const StateText& text, StateImage& img) {
+    HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP bm = CreateBitmap(img.w, img.h, 1, 1, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(mem, bm);
+    HGDIOBJ oldFont = SelectObject(mem, GetCurrentObject(hdc, OBJ_FONT));
+    bool ok = mem && bm && oldBitmap && oldFont;
+    if (ok) {
+        PatBlt(mem, 0, 0, img.w, img.h, WHITENESS);
+        SetTextColor(mem, RGB(0, 0, 0));
+        SetBkMode(mem, TRANSPARENT);
+        text.draw(mem, 0, 0, img.w, img.h);
+        COLORREF ink = GetTextColor(hdc);
+        for (int j = 0; j < img.h; ++j)
+            for (int i = 0; i < img.w; ++i) {
+                size_t k = img.index(i, j);
+                img.colour[k] = ink;
+                img.shape[k] = img.present[k] = GetPixel(mem, i, j) == 0;
+            }
+    }
+    if (oldFont) SelectObject(mem, oldFont);
+    if (oldBitmap) SelectObject(mem, oldBitmap);
     if (bm) DeleteObject(bm);
     if (mem) DeleteDC(mem);
     return ok;
@@ -201,8 +262,32 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintptr
         dc = gdi::dcFrom(hdc); // the procedure may have deleted it
         if (!dc) return FALSE;
         break;
+    case DST_TEXT:
+    case DST_PREFIXTEXT: {
+        // `data` points to UTF-8 text of `wData` bytes (0: up to its terminating zero).
+        StateText text{reinterpret_cast<const char*>(data), wData ? static_cast<int>(wData) : -1,
+                       (flags & kTypeMask) == DST_PREFIXTEXT, (flags & DSS_RIGHT) != 0};
+        if (!text.text || wData > INT32_MAX) return FALSE;
+        SIZE size = text.measure(hdc);
+        if (cx == 0) cx = size.cx;
+        if (cy == 0) cy = size.cy;
+        if (cx == 0 || cy == 0) return TRUE; // no text, nothing to draw
+        if (!SizeAcceptable(cx, cy)) return FALSE;
+        if (!effect) {
+            // Plain text is drawn straight onto the target, transparent and cut to cx x cy.
+            int saved = SaveDC(hdc);
+            IntersectClipRect(hdc, x, y, x + cx, y + cy);
+            SetBkMode(hdc, TRANSPARENT);
+            text.draw(hdc, x, y, cx, cy);
+            RestoreDC(hdc, saved);
+            return TRUE;
+        }
+        img.emplace(cx, cy);
+        if (!FromText(hdc, text, *img)) return FALSE;
+        break;
+    }
     default:
-        return FALSE; // text needs the text layer
+        return FALSE;
     }
     user::PixelPainter painter(hdc);
     if (flags & DSS_DISABLED)

@@ -129,7 +129,10 @@ using DRAWSTATEPROC = BOOL (*)(HDC hdc, intptr_t data, uintptr_t wData, int cx, 
 // DSS_UNION alone shows the image with the brush on every other pixel, starting with the image at
 // the top-left; with DSS_MONO those brush pixels of the shape are all that is painted. `brush` 0
 // stands for the DC's text colour and 1 to 31 for system colour (value - 1), as FillRect allows.
-// DST_TEXT and DST_PREFIXTEXT are not drawn yet: they return FALSE.
+// For DST_TEXT and DST_PREFIXTEXT `data` points to UTF-8 text of `wData` bytes (0: up to its zero),
+// drawn on one line in the DC's font and text colour with a transparent background; cx or cy 0
+// takes the text's extent, and DSS_RIGHT aligns it to the right of cx. The text's shape is what the
+// font paints on a monochrome surface; the plain look draws it straight onto the target.
 BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintptr_t wData, int x, int y,
                int cx, int cy, UINT flags);
 

@@ -410,8 +410,7 @@ LRESULT WindowManager::defaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         drawFrame(h);
         return 0;
     case WM_NCACTIVATE:
-        w->frameDirty = true;
-        drawFrame(h);
+        drawFrame(h, wp ? 1 : 0);
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {

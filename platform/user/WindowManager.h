@@ -145,7 +145,8 @@ class WindowManager {
     void setScreenSize(int w, int h);
 
     // ---- non-client area (NonClient.cpp) ----
-    void drawFrame(HWND h);
+    // The caption looks active or not as `look` says (1 / 0), or as the activation state has it (-1).
+    void drawFrame(HWND h, int look = -1);
     LRESULT hitTest(HWND h, POINT screen) const;
     void systemMoveSize(HWND h, LRESULT hit);
     HCURSOR cursorForHit(LRESULT hit);
@@ -169,7 +170,8 @@ class WindowManager {
     std::optional<DWORD> nextTimerDue() const;
     void removeWindowTimersAndMessages(HWND h);
     DWORD messageTime() const { return messageTime_; }
-    void sendToAll(UINT msg, WPARAM w, LPARAM l); // every window, children included, parents first
+    POINT messagePos() const { return messagePos_; } // the pointer when the current message was made
+    void sendToAll(UINT msg, WPARAM w, LPARAM l);    // every window, children included, parents first
     int modalDepth() const { return modalDepth_; }
 
     // ---- input (WindowInput.cpp) ----
@@ -255,6 +257,7 @@ class WindowManager {
     std::map<std::string, UINT> registered_; // by lower-case name
     UINT nextRegistered_ = kFirstRegisteredMessage;
     DWORD messageTime_ = 0;
+    POINT messagePos_;
     int modalDepth_ = 0;
 
     POINT cursor_;

@@ -43,7 +43,8 @@ TEST(Strings, AccessKeyCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"&File e&xit", "Fx"}, {"Fish && Chips", ""}, {"&&&Save", "S"}, {"Trailing&", ""}, {"", ""},
     };
-    for (auto [caption, keys] : cases) EXPECT_EQ(AccessKeyCharacters(caption), keys) << caption;
+    for (auto [caption, keys] : cases)
+        EXPECT_EQ(AccessKeyCharacters(caption), keys) << caption;
 }
 
 TEST(Strings, PathAndTextRoutines) {
@@ -65,7 +66,8 @@ TEST(Strings, ValAsNumberReadsLeadingNumbers) {
     const std::pair<const char*, double> cases[] = {
         {"12abc", 12}, {"abc", 0}, {" 5", 5}, {"-3.5x", -3.5}, {"&H1F", 31}, {"", 0}, {"+7", 7},
     };
-    for (auto [text, value] : cases) EXPECT_DOUBLE_EQ(ValAsNumber(text), value) << text;
+    for (auto [text, value] : cases)
+        EXPECT_DOUBLE_EQ(ValAsNumber(text), value) << text;
 }
 
 TEST(Strings, FolderFromDisplayName) {
@@ -86,4 +88,4 @@ TEST(Strings, FolderFromDisplayName) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
-}  // namespace
+} // namespace

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "backend/HeadlessBackend.h"
 #include "core/System.h"
 #include "framework/LibraryResources.h"
 #include "framework/modSounds.h"
 #include "services/Sound.h"
+#include "user/WindowManager.h"
 
 namespace {
 
@@ -68,36 +70,20 @@ TEST(ClickSounds, ButtonClickIsCrispAndPageClickSofter) {
     EXPECT_LT(Measure(page, 4500, 4633).peak, 0.01);
 }
 
-TEST(ClickSounds, PlayResourceSoundPlaysFromMemoryAsynchronously) {
+TEST(ClickSounds, PlayResourceSoundHandsTheWaveToTheBackend) {
     plat::System sys;
-    auto& sound = sys.service<plat::SoundService>();
-    int played = 0;
-    bool async = false;
-    sound.setPlayer([&](const plat::WaveData&, bool a) {
-        ++played;
-        async = a;
-        return true;
-    });
+    auto& backend = sys.service<plat::HeadlessBackend>();
 
     uxkit2::PlayResourceSound("BUTTON_CLICK", false);
-    EXPECT_EQ(played, 0);
-    EXPECT_TRUE(sound.played().empty());
+    EXPECT_TRUE(backend.Sounds().empty());
 
     uxkit2::PlayResourceSound("BUTTON_CLICK", true);
-    ASSERT_EQ(sound.played().size(), 1u);
-    EXPECT_EQ(sound.played()[0].flags, plat::SND_MEMORY | plat::SND_NODEFAULT | plat::SND_ASYNC);
-    EXPECT_EQ(sound.played()[0].wave.samples.size(), 1362u);
-    EXPECT_EQ(played, 1);
-    EXPECT_TRUE(async);
+    uxkit2::PlayResourceSound("PAGE_CLICK", true);
+    ASSERT_EQ(backend.Sounds().size(), 2u);
+    EXPECT_FALSE(backend.Sounds()[0].beep);
+    EXPECT_EQ(backend.Sounds()[0].bytes, 44u + 1362u);
+    EXPECT_EQ(backend.Sounds()[1].bytes, 44u + 9266u);
 
-    uxkit2::PlayResourceSound("NO_SUCH_SOUND", true); // silent, not an error
-    EXPECT_EQ(sound.played().size(), 1u);
-}
-
-TEST(ClickSounds, NoPlayerOrFailingPlayerIsSilent) {
-    plat::System sys;
-    EXPECT_NO_THROW(uxkit2::PlayResourceSound("PAGE_CLICK", true));
-    sys.service<plat::SoundService>().setPlayer([](const plat::WaveData&, bool) { return false; });
-    EXPECT_NO_THROW(uxkit2::PlayResourceSound("PAGE_CLICK", true));
-    EXPECT_EQ(sys.service<plat::SoundService>().played().size(), 2u);
+    EXPECT_NO_THROW(uxkit2::PlayResourceSound("NO_SUCH_SOUND", true)); // silent, not an error
+    EXPECT_EQ(backend.Sounds().size(), 2u);
 }

@@ -320,6 +320,14 @@ TEST_F(PrimitivesTest, FocusEdgeAndFrameControlRectangles) {
     plat::DrawEdge(edgeRef.dc(), &r, plat::EDGE_RAISED, plat::BF_RECT | plat::BF_MIDDLE);
     EXPECT_EQ(edge.picture(kLegend), edgeRef.picture(kLegend));
     EXPECT_EQ(edge.count(kFence), 8 * 7 - 6 * 5);
+
+    uxtest::Canvas frame(12, 12, kFence), frameRef(12, 12, kFence);
+    DrawFrameControlRect(frame.dc(), 2, 1, 9, 10, plat::DFC_BUTTON,
+                         plat::DFCS_BUTTONPUSH | plat::DFCS_PUSHED);
+    r = plat::RECT{2, 1, 11, 11};
+    plat::DrawFrameControl(frameRef.dc(), &r, plat::DFC_BUTTON, plat::DFCS_BUTTONPUSH | plat::DFCS_PUSHED);
+    EXPECT_EQ(frame.picture(kLegend), frameRef.picture(kLegend));
+    EXPECT_EQ(frame.count(kFence), 12 * 12 - 9 * 10);
 }
 
 TEST_F(PrimitivesTest, AlignItem) {

@@ -6,6 +6,7 @@
 #include "gdi/GdiObjects.h"
 #include "gdi/ImageCodec.h"
 #include "support/Canvas.h"
+#include "support/TempDir.h"
 
 using namespace plat;
 using uxtest::Canvas;
@@ -203,6 +204,8 @@ TEST_F(CodecTest, RoundTripsKeepEveryPixel) {
         {"bmp32", true, [](const Image& i) { return EncodeBmp(i, 32); }, ImageFormat::Bmp},
         {"png", false, [](const Image& i) { return EncodePng(i); }, ImageFormat::Png},
         {"png+alpha", true, [](const Image& i) { return EncodePng(i); }, ImageFormat::Png},
+        {"ico", false, [](const Image& i) { return EncodeIco(i); }, ImageFormat::Ico},
+        {"ico+alpha", true, [](const Image& i) { return EncodeIco(i); }, ImageFormat::Ico},
     };
     for (const Case& c : cases) {
         for (int w : {1, 3, 5, 8}) {
@@ -241,6 +244,19 @@ TEST_F(CodecTest, BitmapHandlesRoundTripThroughBmpAndPng) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
                 ASSERT_EQ(out.at(x, y), cv.at(x, y)) << x << "," << y;
+    }
+}
+
+TEST_F(CodecTest, BitmapsKeepAlphaOnlyWhenTheImageHasIt) {
+    for (bool alpha : {false, true}) {
+        Image src = Pattern(4, 3, alpha);
+        CodecResult<HBITMAP> bm = BitmapFromImage(src);
+        ASSERT_TRUE(bm) << bm.error();
+        EXPECT_EQ(gdi::bitmapFrom(bm.value())->px[1] >> 24, alpha ? src.px[1] >> 24 : 0u);
+        CodecResult<Image> back = ImageFromBitmap(bm.value());
+        EXPECT_EQ(back.value().px, src.px);
+        EXPECT_EQ(back.value().hasAlpha, alpha);
+        DeleteObject(bm.value());
     }
 }
 
@@ -310,7 +326,7 @@ TEST_F(CodecTest, IconEntryIsChosenBySizeAndStretched) {
     }
 }
 
-TEST_F(CodecTest, PngInsideAnIconTakesItsMaskFromAlpha) {
+TEST_F(CodecTest, PngInsideAnIconDrawsWithItsAlpha) {
     Image src = Pattern(4, 4, false);
     src.px[1] = 0x00123456; // fully transparent, with a colour that must not reach the screen
     src.px[6] = 0x40FFFFFF; // mostly transparent
@@ -321,7 +337,8 @@ TEST_F(CodecTest, PngInsideAnIconTakesItsMaskFromAlpha) {
     Canvas cv(4, 4, kFence);
     DrawIcon(cv.dc(), 0, 0, icon.value());
     EXPECT_EQ(cv.at(1, 0), kFence);
-    EXPECT_EQ(cv.at(2, 1), kFence);
+    EXPECT_EQ(cv.at(2, 1), gdi::BlendOver(0x40FFFFFF, kFence));
+    EXPECT_EQ(cv.at(2, 1), RGB(64, 160, 64));
     EXPECT_EQ(cv.at(0, 0), src.colourAt(0, 0));
     EXPECT_EQ(cv.at(3, 3), src.colourAt(3, 3));
     DestroyIcon(icon.value());
@@ -428,6 +445,17 @@ TEST_F(CodecTest, FilesAreReadAndWritten) {
     EXPECT_NE(missing.error().find("/nonexistent/uxkit2/picture.bmp"), std::string::npos);
     CodecResult<HBITMAP> none = LoadBitmapFromFile("/nonexistent/uxkit2/picture.bmp");
     EXPECT_FALSE(none);
+    uxtest::TempDir dir;
+    CodecResult<Bytes> folder = ReadImageFile(dir.path());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), "'" + dir.path() + "' is not a file");
+
+    ASSERT_TRUE(WriteImageFile(dir.file("a.ico"), kIco));
+    CodecResult<HICON> icon = LoadIconFromFile(dir.file("a.ico"), 4, 4);
+    ASSERT_TRUE(icon) << icon.error();
+    EXPECT_EQ(gdi::iconFrom(icon.value())->width, 4);
+    DestroyIcon(icon.value());
+    EXPECT_FALSE(WriteImageFile(dir.file("no/such/folder.ico"), kIco));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "backend/HeadlessBackend.h"
 #include "core/System.h"
 #include "services/Sound.h"
+#include "user/WindowManager.h"
 
 namespace {
 
@@ -58,12 +60,12 @@ TEST(Sound, ParseWaveAcceptsPcmAndRefusesDamage) {
 
 TEST(Sound, PlaySoundNeedsMemoryFlagAndAValidImage) {
     plat::System sys;
-    auto& service = sys.service<plat::SoundService>();
-    service.setPlayer([](const plat::WaveData&, bool) { return true; });
+    auto& backend = sys.service<plat::HeadlessBackend>();
     const auto good = Wave(1, 16, 8, 8);
     EXPECT_FALSE(plat::PlaySound(good.data(), good.size(), plat::SND_ASYNC));
     EXPECT_FALSE(plat::PlaySound(good.data(), good.size() - 4, plat::SND_MEMORY));
-    EXPECT_TRUE(service.played().empty());
+    EXPECT_TRUE(backend.Sounds().empty());
     EXPECT_TRUE(plat::PlaySound(good.data(), good.size(), plat::SND_MEMORY | plat::SND_ASYNC));
-    EXPECT_EQ(service.played().size(), 1u);
+    ASSERT_EQ(backend.Sounds().size(), 1u);
+    EXPECT_EQ(backend.Sounds()[0].bytes, good.size());
 }

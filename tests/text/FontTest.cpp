@@ -1,8 +1,10 @@
 // Font objects: descriptions, handles, stock fonts, face resolution and metrics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/Canvas.h"
 #include "text/Font.h"
@@ -195,4 +197,47 @@ TEST(Font, SymbolFaceDrawsTheSizeGrip) {
     // Three ridges: lit diagonals 3, 7 and 11 pixels from the corner, shadows on 1-2, 5-6 and 9-10.
     EXPECT_EQ(litCount, 4 + 8 + 12);
     EXPECT_EQ(c.count(shadow), 2 + 3 + 6 + 7 + 10 + 11);
+}
+
+TEST(Font, EnumFontFamiliesListsInstalledFamilies) {
+    System sys;
+    uxtest::Canvas c(4, 4);
+    struct Seen {
+        std::vector<std::string> names;
+        int stopAfter = 1000;
+    } seen;
+    auto collect = [](const LOGFONT* lf, const void*, DWORD type, intptr_t data) -> int {
+        auto* s = reinterpret_cast<Seen*>(data);
+        EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+        s->names.emplace_back(lf->lfFaceName);
+        return static_cast<int>(s->names.size()) < s->stopAfter ? 1 : 0;
+    };
+    EXPECT_EQ(EnumFontFamilies(c.dc(), nullptr, collect, reinterpret_cast<intptr_t>(&seen)), 1);
+    EXPECT_NE(std::find(seen.names.begin(), seen.names.end(), "Liberation Sans"), seen.names.end());
+    EXPECT_NE(std::find(seen.names.begin(), seen.names.end(), "DejaVu Sans"), seen.names.end());
+    EXPECT_TRUE(std::is_sorted(seen.names.begin(), seen.names.end()));
+    // The callback stops the enumeration.
+    Seen two;
+    two.stopAfter = 2;
+    EXPECT_EQ(EnumFontFamilies(c.dc(), nullptr, collect, reinterpret_cast<intptr_t>(&two)), 0);
+    EXPECT_EQ(two.names.size(), 2u);
+    EXPECT_EQ(EnumFontFamilies(0, nullptr, collect, 0), 0);
+}
+
+TEST(Font, UnknownFacesFallBackByPitchAndFamily) {
+    System sys;
+    const struct {
+        BYTE pitchAndFamily;
+        const char* installed;
+    } cases[] = {{FF_ROMAN | VARIABLE_PITCH, "Liberation Serif"},
+                 {FF_SWISS | VARIABLE_PITCH, "Liberation Sans"},
+                 {FF_MODERN | FIXED_PITCH, "Liberation Mono"},
+                 {FIXED_PITCH, "Liberation Mono"}};
+    for (const auto& c : cases) {
+        LOGFONT lf = Describe("Unheard Of", -12);
+        lf.lfPitchAndFamily = c.pitchAndFamily;
+        HFONT font = CreateFontIndirect(&lf);
+        EXPECT_EQ(text::ResolvedFamily(font), c.installed) << int(c.pitchAndFamily);
+        DeleteObject(font);
+    }
 }

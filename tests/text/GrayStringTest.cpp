@@ -91,3 +91,13 @@ TEST(TextLayer, DrawingLeavesNoObjectBehind) {
     }
     EXPECT_EQ(LiveObjects(), before);
 }
+
+TEST(GrayString, ProcedureWithoutSizeFails) {
+    System sys;
+    TextCanvas c(20, 20);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    int notText = 0x12345678; // data for the procedure, not a string
+    EXPECT_FALSE(GrayString(c.dc(), brush, DrawX, reinterpret_cast<intptr_t>(&notText), 0, 0, 0, 0, 0));
+    EXPECT_EQ(c.count(kPaper), 20 * 20);
+    DeleteObject(brush);
+}

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "support/Canvas.h"
+#include "text/Text.h"
 #include "user/UserDraw.h"
 
 using namespace plat;
@@ -825,6 +826,83 @@ TEST_F(UserDrawTest, StateRefusesBadArgumentsWithoutDrawing) {
     EXPECT_FALSE(DrawState(cv.dc(), 0, PaintTwoDots, 0, 0, 0, 0, 1 << 30, 2, DST_COMPLEX));
     EXPECT_EQ(cv.count(kFence), 36);
     DestroyIcon(icon);
+}
+
+// Text is drawn by the text layer in whatever face is installed, so these tests compare DrawState
+// with that layer's own drawing and with itself instead of fixing pixels.
+COLORREF kTextInk = RGB(0, 0, 0);
+
+// Draws one call on a fresh fence canvas and returns its picture with every non-fence pixel named
+// by the legend ('?' for colours outside it).
+template <class Draw> Picture TextPicture(Draw&& draw) {
+    Canvas cv(60, 30, kFence);
+    SetTextColor(cv.dc(), kTextInk);
+    draw(cv.dc());
+    return cv.picture({{'.', kFence}, {'K', kTextInk}, {'M', kMagenta}, {'S', kShadow}, {'H', kHighlight}});
+}
+
+intptr_t Text(const char* s) {
+    return reinterpret_cast<intptr_t>(s);
+}
+
+TEST_F(UserDrawTest, StateTextMatchesTheTextLayer) {
+    Picture plain = TextPicture(
+        [](HDC dc) { EXPECT_TRUE(DrawState(dc, 0, nullptr, Text("Hi"), 0, 3, 4, 0, 0, DST_TEXT)); });
+    Picture direct = TextPicture([](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 3, 4, "Hi", 2);
+    });
+    EXPECT_EQ(plain, direct);
+    int ink = 0;
+    for (const std::string& row : plain)
+        ink += static_cast<int>(std::count(row.begin(), row.end(), 'K'));
+    EXPECT_GT(ink, 4) << "the text shows";
+
+    Picture counted =
+        TextPicture([](HDC dc) { DrawState(dc, 0, nullptr, Text("Hiya"), 2, 3, 4, 0, 0, DST_TEXT); });
+    EXPECT_EQ(counted, direct) << "wData counts the bytes";
+
+    Picture prefixed =
+        TextPicture([](HDC dc) { DrawState(dc, 0, nullptr, Text("&Hi"), 0, 3, 4, 0, 0, DST_PREFIXTEXT); });
+    Picture drawText = TextPicture([](HDC dc) {
+        SetBkMode(dc, TRANSPARENT);
+        RECT r{3, 4, 60, 30};
+        DrawText(dc, "&Hi", -1, &r, DT_SINGLELINE);
+    });
+    EXPECT_EQ(prefixed, drawText);
+    EXPECT_NE(prefixed, direct) << "the prefix underlines the H";
+
+    Picture right = TextPicture(
+        [](HDC dc) { DrawState(dc, 0, nullptr, Text("Hi"), 0, 3, 4, 40, 0, DST_TEXT | DSS_RIGHT); });
+    Picture moved = TextPicture([](HDC dc) {
+        SIZE size;
+        GetTextExtentPoint32(dc, "Hi", 2, &size);
+        SetBkMode(dc, TRANSPARENT);
+        TextOut(dc, 3 + 40 - size.cx, 4, "Hi", 2);
+    });
+    EXPECT_EQ(right, moved);
+}
+
+TEST_F(UserDrawTest, StateTextEmbossesAndInksTheTextsShape) {
+    HBRUSH brush = CreateSolidBrush(kMagenta);
+    auto drawn = [&](UINT flags) {
+        return TextPicture([&](HDC dc) {
+            EXPECT_TRUE(DrawState(dc, brush, nullptr, Text("Wg"), 0, 3, 4, 0, 0, DST_TEXT | flags));
+        });
+    };
+    Picture mono = drawn(DSS_MONO), disabled = drawn(DSS_DISABLED), dithered = drawn(DSS_MONO | DSS_UNION);
+    int shape = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x) {
+            bool in = mono[y][x] == 'M';
+            bool belowRight = x > 0 && y > 0 && mono[y - 1][x - 1] == 'M';
+            shape += in;
+            EXPECT_EQ(disabled[y][x], in ? 'S' : belowRight ? 'H' : '.') << x << "," << y;
+            EXPECT_EQ(dithered[y][x], in && (x - 3 + y - 4) % 2 == 1 ? 'M' : '.') << x << "," << y;
+        }
+    EXPECT_GT(shape, 4);
+    EXPECT_FALSE(DrawState(Canvas(2, 2).dc(), 0, nullptr, 0, 0, 0, 0, 0, 0, DST_TEXT));
+    DeleteObject(brush);
 }
 
 } // namespace

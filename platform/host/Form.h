@@ -1,0 +1,112 @@
+// The run-time and design-time container of controls: a Form holds its controls with their
+// extenders and sites, creates them by ProgID, drives their lifecycle, and loads and saves itself as
+// a form file.
+//
+// Loading is all or nothing: the controls are created and read into a new form, and only a form whose
+// every control was created and read is returned. A control's ReadProperties must not raise (reading
+// is continue-on-error); if one does anyway, the load fails with the control named.
+//
+// This is the data side of the form; its top-level window, the controls' surfaces and the
+// arrangement of aligned controls join it when the window manager does.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DispatchObject.h"
+#include "host/Extender.h"
+#include "host/FormFile.h"
+#include "host/UserControl.h"
+
+namespace plat::host {
+
+class TypeLibrary;
+class Form;
+
+// The form's Controls collection: by name, by name and control-array index, or by 0-based position.
+class ControlsCollection : public DispatchObject {
+  public:
+    explicit ControlsCollection(Form& form) : form_(&form) {}
+    const ClassInfo& Class() const override;
+    // Item(name) of a control that is not in an array, Item(name, index) of an array element,
+    // Item(position) from 0. Raises 9 when nothing matches.
+    std::shared_ptr<Extender> Item(const Variant& key, const Variant& arrayIndex);
+    int32_t Count() const;
+    void Detach() { form_ = nullptr; }
+
+  private:
+    Form* form_; // the owning form; cleared when the form goes
+};
+
+class Form : public DispatchObject {
+  public:
+    // Use Create: the form hands out references to itself.
+    Form(std::string name, bool userMode);
+    ~Form() override;
+    static std::shared_ptr<Form> Create(std::string name, bool userMode);
+    // A form built from file data, its controls created through the library by ProgID and read from
+    // their property bags. Raises FormFileError (place "/controls/N") when a control cannot be made.
+    static std::shared_ptr<Form> Load(const FormData& data, bool userMode, const TypeLibrary& library,
+                                      const std::string& fileName = {});
+    static std::shared_ptr<Form> LoadFile(const std::string& path, bool userMode, const TypeLibrary& library);
+
+    const ClassInfo& Class() const override;
+
+    const std::string& Name() const { return name_; }
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+    std::shared_ptr<ControlsCollection> Controls() const { return controls_; }
+    bool UserMode() const { return ambient_.userMode; }
+    AmbientProperties& Ambient() { return ambient_; }
+    // The form's own saved settings (Caption, size, colours) beyond its name.
+    PropertyBag& Properties() { return properties_; }
+
+    // Places a new control (InitProperties path). container: the extender of a control on this form.
+    std::shared_ptr<Extender> Add(const std::string& progId, const std::string& name, int16_t index = -1,
+                                  const std::shared_ptr<Extender>& container = nullptr,
+                                  const TypeLibrary* library = nullptr);
+    // Finds a control by name and index (-1: not an array element); nullptr when none.
+    std::shared_ptr<Extender> Find(const std::string& name, int16_t index = -1) const;
+    const std::vector<std::shared_ptr<Extender>>& ControlList() const { return order_; }
+    // The control behind an extender as the host sees it, or nullptr for a foreign object.
+    static std::shared_ptr<UserControl> ControlOf(const Extender& extender);
+
+    // Runs Show on every control, in order.
+    void Show();
+    // The form's data with each control's WriteProperties.
+    FormData Save();
+    void SaveFile(const std::string& path) { SaveFormFile(path, Save()); }
+    // Terminates every control (each step guarded) and releases them.
+    void Unload();
+
+    // A control reported a property change: the form is modified.
+    bool Modified() const { return modified_; }
+    void ClearModified() { modified_ = false; }
+    using ChangeHook = std::function<void(Extender&, const std::string& property)>;
+    void SetChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
+
+  private:
+    class Site;
+    struct Entry {
+        std::shared_ptr<Extender> extender;
+        std::shared_ptr<UserControl> control; // nullptr for a foreign object
+        std::unique_ptr<Site> site;
+        std::string container; // reference of the containing control, "" for the form
+    };
+    Entry& Place(ObjectRef object, const std::string& name, int16_t index,
+                 const std::shared_ptr<Extender>& container);
+
+    std::string name_;
+    std::string caption_;
+    AmbientProperties ambient_;
+    PropertyBag properties_;
+    std::shared_ptr<ControlsCollection> controls_;
+    std::vector<Entry> entries_;
+    std::vector<std::shared_ptr<Extender>> order_;
+    bool modified_ = false;
+    ChangeHook changeHook_;
+};
+
+} // namespace plat::host

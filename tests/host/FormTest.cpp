@@ -1,0 +1,177 @@
+// The form as a container: lifecycle order, extenders, Controls, all-or-nothing loading.
+#include <gtest/gtest.h>
+
+#include "host/ClassBuilder.h"
+#include "host/Form.h"
+#include "host/HostError.h"
+#include "host/TypeLibrary.h"
+#include "support/TempDir.h"
+
+using namespace plat::host;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+// Logs its lifecycle; keeps a Caption and a Size in its property bag; refuses to read "Explode".
+class Recorder : public UserControl {
+  public:
+    const ClassInfo& Class() const override {
+        static const ClassInfo info =
+            ClassBuilder<Recorder>("rkxRecorder", "UxKit2.rkxRecorder")
+                .Property("Caption", DISPID_CAPTION, &Recorder::Caption, &Recorder::SetCaption)
+                .Creatable()
+                .Build();
+        return info;
+    }
+    std::string Caption() const { return caption_; }
+    void SetCaption(std::string c) {
+        caption_ = std::move(c);
+        PropertyChanged("Caption");
+    }
+    void Initialize() override { Log("Initialize"); }
+    void InitProperties() override {
+        Log("InitProperties");
+        caption_ = Ambient().displayName;
+    }
+    void ReadProperties(PropertyBag& bag) override {
+        Log("ReadProperties");
+        caption_ = CStr(bag.ReadProperty("Caption", ""));
+        size_ = CInt(bag.ReadProperty("Size", int16_t{0}));
+        if (bag.Contains("Explode"))
+            throw Error(errInvalidPropertyValue, "rkxRecorder", "cannot read Explode");
+    }
+    void WriteProperties(PropertyBag& bag) override {
+        bag.WriteProperty("Caption", caption_, "");
+        bag.WriteProperty("Size", size_, int16_t{0});
+    }
+    void Show() override { Log("Show"); }
+    void Terminate() override { Log("Terminate"); }
+
+  private:
+    void Log(const std::string& what) {
+        if (!g_log) return;
+        auto ext = GetExtender();
+        g_log->push_back((ext ? ext->Name() : std::string("?")) + " " + what);
+    }
+    std::string caption_;
+    int16_t size_ = 0;
+};
+
+struct FormFixture : testing::Test {
+    TypeLibrary lib;
+    std::vector<std::string> log;
+    void SetUp() override {
+        lib.Register(Recorder().Class());
+        g_log = &log;
+    }
+    void TearDown() override { g_log = nullptr; }
+};
+
+TEST_F(FormFixture, NewControlsRunInitPropertiesAndReportChanges) {
+    auto form = Form::Create("frmMain", false);
+    std::vector<std::string> changes;
+    form->SetChangeHook([&](Extender& e, const std::string& p) { changes.push_back(e.Name() + "." + p); });
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    EXPECT_EQ(log, (std::vector<std::string>{"A Initialize", "A InitProperties"}));
+    // Through the extender: its own members, the control's members, the control's type name.
+    a->Put("Caption", "Hello");
+    a->Put("Left", 120);
+    EXPECT_EQ(a->Get("Caption"), Variant("Hello"));
+    EXPECT_EQ(a->Get("Left"), Variant(120.0f));
+    EXPECT_EQ(a->TypeName(), "rkxRecorder");
+    EXPECT_EQ(changes, (std::vector<std::string>{"A.Caption"}));
+    EXPECT_TRUE(form->Modified());
+    try {
+        a->Get("Index");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), errNotAnArray);
+    }
+    EXPECT_THROW(form->Add("UxKit2.rkxRecorder", "a", -1, nullptr, &lib), Error);
+    EXPECT_THROW(form->Add("UxKit2.rkxNothing", "B", -1, nullptr, &lib), Error);
+}
+
+TEST_F(FormFixture, ControlsByNameIndexAndPosition) {
+    auto form = Form::Create("frmMain", true);
+    auto single = form->Add("UxKit2.rkxRecorder", "Single", -1, nullptr, &lib);
+    auto zero = form->Add("UxKit2.rkxRecorder", "Arr", 0, nullptr, &lib);
+    auto two = form->Add("UxKit2.rkxRecorder", "Arr", 2, nullptr, &lib);
+    auto controls = form->Controls();
+    EXPECT_EQ(controls->Get("Count"), Variant(3));
+    EXPECT_EQ(controls->Call("Item", {"single"}), Variant(single));
+    EXPECT_EQ(controls->Call("Item", {"Arr", 2}), Variant(two));
+    try {
+        controls->GetDefault(); // Item needs an index
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), errArgumentNotOptional);
+    }
+    EXPECT_THROW(controls->Call("Item", {"Arr"}), Error);
+    EXPECT_THROW(controls->Call("Item", {3}), Error);
+}
+
+TEST_F(FormFixture, LoadsSavesAndUnloadsInOrder) {
+    uxtest::TempDir dir;
+    auto form = Form::Create("frmMain", true);
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    auto b = form->Add("UxKit2.rkxRecorder", "B", 1, a, &lib);
+    b->Put("Caption", "");
+    a->Move(15, 30, 600, 300);
+    a->SetAlign(vbAlignTop);
+    form->SaveFile(dir.file("f.uxf"));
+    log.clear();
+
+    auto loaded = Form::LoadFile(dir.file("f.uxf"), true, lib);
+    loaded->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"A Initialize", "A ReadProperties", "B Initialize",
+                                             "B ReadProperties", "A Show", "B Show"}));
+    auto la = loaded->Find("A");
+    ASSERT_TRUE(la);
+    EXPECT_EQ(la->Get("Caption"), Variant("A"));
+    EXPECT_EQ(la->Width(), 600);
+    EXPECT_EQ(la->Align(), vbAlignTop);
+    auto lb = loaded->Find("B", 1);
+    ASSERT_TRUE(lb);
+    EXPECT_EQ(lb->Get("Caption"), Variant(""));
+    EXPECT_EQ(lb->Parent(), ObjectRef(la));
+    EXPECT_FALSE(loaded->Modified());
+    log.clear();
+    loaded->Unload();
+    EXPECT_EQ(log, (std::vector<std::string>{"B Terminate", "A Terminate"}));
+    EXPECT_EQ(loaded->Controls()->Get("Count"), Variant(0));
+}
+
+TEST_F(FormFixture, AControlThatCannotBeMadeOrReadFailsTheWholeLoad) {
+    FormData data;
+    data.name = "frmMain";
+    ControlRecord good;
+    good.progId = "UxKit2.rkxRecorder";
+    good.name = "Good";
+    ControlRecord bad = good;
+    bad.name = "Bad";
+    bad.properties.WriteProperty("Explode", true);
+    data.controls = {good, bad};
+    try {
+        Form::Load(data, true, lib, "x.uxf");
+        ADD_FAILURE();
+    } catch (const FormFileError& e) {
+        EXPECT_EQ(e.Description(), "x.uxf: /controls/1/properties: Bad (rkxRecorder) could not read its "
+                                   "properties: cannot read Explode");
+    }
+    // The controls made up to the failure were ended with the half-built form.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Bad Terminate");
+    EXPECT_EQ(log.back(), "Good Terminate");
+    data.controls[1] = good;
+    data.controls[1].name = "Other";
+    data.controls[1].progId = "UxKit2.rkxGone";
+    try {
+        Form::Load(data, true, lib, "x.uxf");
+        ADD_FAILURE();
+    } catch (const FormFileError& e) {
+        EXPECT_EQ(e.Place(), "/controls/1/progId");
+    }
+}
+
+} // namespace
