@@ -2,6 +2,8 @@
 
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
+#include "gdi/Picture.h"
+#include "painting/pcmPainting.h"
 #include "text/Font.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -159,6 +161,32 @@ void FrameControls(plat::HDC hdc) {
     }
 }
 
+// A 16 x 16 document glyph on a magenta key colour, as toolbar bitmaps are drawn.
+plat::PicturePtr SampleGlyph(plat::HDC like) {
+    plat::HDC dc = plat::CreateCompatibleDC(like);
+    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(like, 16, 16);
+    plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
+    FillSolid(dc, 0, 0, 16, 16, plat::RGB(255, 0, 255));
+    DrawBoxOutline(dc, 3, 1, 10, 14, plat::RGB(0, 0, 0), plat::RGB(255, 255, 255));
+    for (int y = 4; y < 12; y += 2)
+        DrawLine(dc, 5, y, 11, -1, plat::RGB(0, 0, 160));
+    FillSolid(dc, 9, 9, 5, 5, plat::RGB(200, 30, 30));
+    plat::SelectObject(dc, old);
+    plat::DeleteDC(dc);
+    return plat::Picture::FromBitmap(bitmap);
+}
+
+void Pictures(plat::HDC hdc) {
+    const plat::PicturePtr glyph = SampleGlyph(hdc);
+    pcmPainting painter;
+    const plat::OLE_COLOR key = plat::RGB(255, 0, 255);
+    painter.PaintStandardPicture(hdc, glyph.get(), 360, 300, 16, 16);
+    painter.PaintTransparentPicture(hdc, glyph.get(), 384, 300, 16, 16, 0, 0, key);
+    painter.PaintDisabledPicture(hdc, glyph.get(), 408, 300, 16, 16, 0, 0, key);
+    painter.PaintDitheredPicture(hdc, glyph.get(), 432, 300, 16, 16, Sys(plat::COLOR_HIGHLIGHT));
+    painter.TileBitmapToDC(hdc, glyph.get(), 0, 0, 16, 16, 360, 264, 120, 24);
+}
+
 } // namespace
 
 void PaintPrimitivesSample(plat::HDC hdc) {
@@ -171,6 +199,7 @@ void PaintPrimitivesSample(plat::HDC hdc) {
     Labels(hdc);
     RotatedCaptions(hdc);
     FrameControls(hdc);
+    Pictures(hdc);
 }
 
 } // namespace uxkit2tool
