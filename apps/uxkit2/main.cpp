@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "IlsCommand.h"
 #include "PrimitivesSample.h"
 #include "core/System.h"
 #include "gdi/Gdi.h"
@@ -19,7 +20,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  gallery [-o OUT.png]   render the gallery headless to OUT.png (default gallery.png)\n"
-    "  help                   this text\n";
+    "  help                   this text\n"
+    "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n";
 
 // The value after `flag` in args, or `fallback`; false when the flag is there without a value.
 bool Option(const Args& args, const char* flag, std::string& value) {
@@ -74,6 +76,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"gallery", &Gallery},
+    {"ils", &uxkit2tool::Ils},
 };
 
 } // namespace

@@ -1,0 +1,312 @@
+#include "imagelist/modImageListData.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "gdi/Gdi.h"
+#include "host/HostError.h"
+
+namespace uxkit2 {
+
+using plat::Bytes;
+
+namespace {
+
+constexpr size_t kRecordHeader = 12;
+constexpr size_t kBitmapDescription = 24;
+
+void PutU32(Bytes& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU16(Bytes& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+uint32_t GetU32(std::span<const uint8_t> d, size_t at) {
+    return static_cast<uint32_t>(d[at]) | static_cast<uint32_t>(d[at + 1]) << 8 |
+           static_cast<uint32_t>(d[at + 2]) << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+int32_t GetI32(std::span<const uint8_t> d, size_t at) {
+    return static_cast<int32_t>(GetU32(d, at));
+}
+
+// The bitmap description as stored: the bits pointer means nothing outside the process, so it is 0.
+void PutDescription(Bytes& out, const plat::BITMAP& bm) {
+    PutU32(out, static_cast<uint32_t>(bm.bmType));
+    PutU32(out, static_cast<uint32_t>(bm.bmWidth));
+    PutU32(out, static_cast<uint32_t>(bm.bmHeight));
+    PutU32(out, static_cast<uint32_t>(bm.bmWidthBytes));
+    PutU16(out, bm.bmPlanes);
+    PutU16(out, bm.bmBitsPixel);
+    PutU32(out, 0);
+}
+
+plat::BITMAPINFO DibHeader(int w, int h, int bits) {
+    plat::BITMAPINFO bmi{};
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = h; // bottom-up
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = static_cast<plat::WORD>(bits);
+    bmi.bmiHeader.biCompression = plat::BI_RGB;
+    if (bits == 1) {
+        bmi.bmiColors[0] = {0, 0, 0, 0};
+        bmi.bmiColors[1] = {255, 255, 255, 0};
+    }
+    return bmi;
+}
+
+bool SizeBelievable(int64_t w, int64_t h) {
+    return w >= 1 && h >= 1 && w <= plat::kMaxImageSide && h <= plat::kMaxImageSide;
+}
+
+struct IconParts {
+    plat::ICONINFO info{};
+    ~IconParts() {
+        if (info.hbmColor) plat::DeleteObject(info.hbmColor);
+        if (info.hbmMask) plat::DeleteObject(info.hbmMask);
+    }
+};
+
+} // namespace
+
+int64_t IconRecordColourArea(int64_t w, int64_t h) {
+    return (3 * w + 3) * h;
+}
+
+int64_t IconRecordMaskArea(int64_t w, int64_t h) {
+    // The stored row length rounds (w + 7) / 8 to the nearest whole number, halves to even, before
+    // padding to 4 bytes; the stored format depends on exactly this.
+    const auto bytes = static_cast<int64_t>(std::nearbyint(static_cast<double>(w + 7) / 8.0));
+    return ((bytes + 3) / 4) * 4 * h;
+}
+
+int64_t IconRecordLength(int64_t w, int64_t h) {
+    return static_cast<int64_t>(kRecordHeader + 2 * kBitmapDescription) + IconRecordColourArea(w, h) +
+           IconRecordMaskArea(w, h);
+}
+
+bool AppendIconRecord(plat::HICON icon, plat::HDC displayDC, Bytes& out) {
+    IconParts parts;
+    if (!icon || !plat::GetIconInfo(icon, &parts.info) || !parts.info.hbmColor || !parts.info.hbmMask)
+        return false;
+    plat::BITMAP colour{}, mask{};
+    if (!plat::GetObject(parts.info.hbmColor, sizeof colour, &colour) ||
+        !plat::GetObject(parts.info.hbmMask, sizeof mask, &mask))
+        return false;
+    const int w = colour.bmWidth, h = colour.bmHeight;
+    if (!SizeBelievable(w, h) || mask.bmWidth != w || mask.bmHeight != h) return false;
+
+    Bytes colourArea(static_cast<size_t>(IconRecordColourArea(w, h)), 0);
+    Bytes maskArea(static_cast<size_t>(IconRecordMaskArea(w, h)), 0);
+    plat::BITMAPINFO colourInfo = DibHeader(w, h, 24);
+    plat::BITMAPINFO maskInfo = DibHeader(w, h, 1);
+    if (plat::GetDIBits(displayDC, parts.info.hbmColor, 0, static_cast<plat::UINT>(h), colourArea.data(),
+                        &colourInfo, plat::DIB_RGB_COLORS) == 0 ||
+        plat::GetDIBits(displayDC, parts.info.hbmMask, 0, static_cast<plat::UINT>(h), maskArea.data(),
+                        &maskInfo, plat::DIB_RGB_COLORS) == 0)
+        return false;
+
+    out.reserve(out.size() + static_cast<size_t>(IconRecordLength(w, h)));
+    PutU32(out, static_cast<uint32_t>(parts.info.fIcon));
+    PutU32(out, parts.info.xHotspot);
+    PutU32(out, parts.info.yHotspot);
+    PutDescription(out, colour);
+    out.insert(out.end(), colourArea.begin(), colourArea.end());
+    PutDescription(out, mask);
+    out.insert(out.end(), maskArea.begin(), maskArea.end());
+    return true;
+}
+
+DecodedRecord DecodeIconRecord(std::span<const uint8_t> data, size_t offset, plat::HDC displayDC) {
+    DecodedRecord result;
+    const size_t size = data.size();
+    auto fits = [&](int64_t at, int64_t length) {
+        return at >= 0 && length >= 0 && static_cast<uint64_t>(at) <= size &&
+               static_cast<uint64_t>(length) <= size - static_cast<uint64_t>(at);
+    };
+    const auto base = static_cast<int64_t>(offset);
+    if (!fits(base, kRecordHeader + kBitmapDescription)) return result;
+    const int64_t w = GetI32(data, offset + kRecordHeader + 4);
+    const int64_t h = GetI32(data, offset + kRecordHeader + 8);
+    if (!SizeBelievable(w, h)) return result;
+    const int64_t maskAt = base + kRecordHeader + kBitmapDescription + IconRecordColourArea(w, h);
+    if (!fits(maskAt, kBitmapDescription)) return result;
+    const int64_t mw = GetI32(data, static_cast<size_t>(maskAt) + 4);
+    const int64_t mh = GetI32(data, static_cast<size_t>(maskAt) + 8);
+    if (!SizeBelievable(mw, mh)) return result;
+    const int64_t length =
+        kRecordHeader + 2 * kBitmapDescription + IconRecordColourArea(w, h) + IconRecordMaskArea(mw, mh);
+    if (!fits(base, length)) return result;
+    result.length = static_cast<size_t>(length);
+
+    // A record whose two bitmaps disagree, or too large for the platform, is skipped whole.
+    if (mw != w || mh != h || w * h > plat::kMaxImagePixels) return result;
+    const uint8_t* colourBits = data.data() + offset + kRecordHeader + kBitmapDescription;
+    const uint8_t* maskBits = data.data() + maskAt + kBitmapDescription;
+
+    plat::HBITMAP colour = plat::CreateCompatibleBitmap(displayDC, static_cast<int>(w), static_cast<int>(h));
+    plat::HBITMAP mask = plat::CreateBitmap(static_cast<int>(w), static_cast<int>(h), 1, 1, nullptr);
+    plat::BITMAPINFO colourInfo = DibHeader(static_cast<int>(w), static_cast<int>(h), 24);
+    plat::BITMAPINFO maskInfo = DibHeader(static_cast<int>(w), static_cast<int>(h), 1);
+    if (colour && mask &&
+        plat::SetDIBits(displayDC, colour, 0, static_cast<plat::UINT>(h), colourBits, &colourInfo,
+                        plat::DIB_RGB_COLORS) != 0 &&
+        plat::SetDIBits(displayDC, mask, 0, static_cast<plat::UINT>(h), maskBits, &maskInfo,
+                        plat::DIB_RGB_COLORS) != 0) {
+        plat::ICONINFO info;
+        info.fIcon = 1;
+        info.xHotspot = GetU32(data, offset + 4);
+        info.yHotspot = GetU32(data, offset + 8);
+        info.hbmColor = colour;
+        info.hbmMask = mask;
+        result.icon = plat::CreateIconIndirect(&info);
+    }
+    if (colour) plat::DeleteObject(colour);
+    if (mask) plat::DeleteObject(mask);
+    return result;
+}
+
+std::vector<plat::HICON> DecodeIconRecords(std::span<const uint8_t> data, plat::HDC displayDC) {
+    std::vector<plat::HICON> icons;
+    size_t offset = 0;
+    while (offset < data.size()) {
+        DecodedRecord record = DecodeIconRecord(data, offset, displayDC);
+        if (record.length == 0) break;
+        if (record.icon) icons.push_back(record.icon);
+        offset += record.length;
+    }
+    return icons;
+}
+
+void FillKeysFromString(std::vector<std::string>& keys, size_t start, std::string_view text,
+                        std::string_view separator) {
+    if (keys.empty() || separator.empty()) return;
+    const size_t last = keys.size() - 1;
+    size_t pos = 0;
+    for (size_t index = start; index <= last; ++index) {
+        if (index == last) {
+            std::string rest;
+            for (size_t p = pos; p < text.size();) {
+                if (text.compare(p, separator.size(), separator) == 0) {
+                    p += separator.size();
+                } else {
+                    rest += text[p++];
+                }
+            }
+            keys[index] = std::move(rest);
+            return;
+        }
+        const size_t cut = text.find(separator, pos);
+        if (cut == std::string_view::npos) {
+            keys[index] = std::string(text.substr(pos));
+            return;
+        }
+        keys[index] = std::string(text.substr(pos, cut - pos));
+        pos = cut + separator.size();
+    }
+}
+
+Bytes EncodeImageListFile(const ImageListFileData& data) {
+    Bytes out;
+    out.reserve(20 + data.images.size() + data.keys.size());
+    PutU32(out, static_cast<uint32_t>(data.imageWidth));
+    PutU32(out, static_cast<uint32_t>(data.imageHeight));
+    PutU32(out, static_cast<uint32_t>(data.colourDepth));
+    PutU32(out, static_cast<uint32_t>(data.images.size()));
+    out.insert(out.end(), data.images.begin(), data.images.end());
+    PutU32(out, static_cast<uint32_t>(data.keys.size()));
+    out.insert(out.end(), data.keys.begin(), data.keys.end());
+    return out;
+}
+
+ImageListFileRead DecodeImageListFile(std::span<const uint8_t> bytes) {
+    ImageListFileRead r;
+    auto fail = [&](int32_t number, const char* what) {
+        r.errorNumber = number;
+        r.error = what;
+        return r;
+    };
+    constexpr int32_t errInputPastEnd = 62;
+    if (bytes.size() < 12) return fail(errInputPastEnd, "the file ends inside its header");
+    r.data.imageWidth = GetI32(bytes, 0);
+    r.data.imageHeight = GetI32(bytes, 4);
+    r.data.colourDepth = GetI32(bytes, 8);
+    r.headerRead = true;
+    if (bytes.size() < 16) return fail(errInputPastEnd, "the file ends before the image data length");
+    const int32_t n = GetI32(bytes, 12);
+    if (n < 0) return fail(plat::host::errInvalidFileFormat, "negative image data length");
+    size_t at = 16;
+    if (static_cast<size_t>(n) > bytes.size() - at)
+        return fail(errInputPastEnd, "the image data is cut short");
+    r.data.images.assign(bytes.begin() + at, bytes.begin() + at + n);
+    at += static_cast<size_t>(n);
+    if (at == bytes.size()) return r;
+    if (bytes.size() - at < 4) return fail(errInputPastEnd, "the file ends inside the key string length");
+    const int32_t l = GetI32(bytes, at);
+    at += 4;
+    if (l < 0) return fail(plat::host::errInvalidFileFormat, "negative key string length");
+    if (static_cast<size_t>(l) > bytes.size() - at)
+        return fail(errInputPastEnd, "the key string is cut short");
+    r.data.keys.assign(reinterpret_cast<const char*>(bytes.data()) + at, static_cast<size_t>(l));
+    return r;
+}
+
+plat::PicturePtr PictureFromBitmap(plat::HBITMAP bitmap) {
+    if (!bitmap) return nullptr;
+    plat::PICTDESC desc;
+    desc.picType = plat::PICTYPE_BITMAP;
+    desc.handle = bitmap;
+    plat::PicturePtr picture;
+    return plat::OleCreatePictureIndirect(&desc, 1, &picture) == 0 ? picture : nullptr;
+}
+
+plat::PicturePtr PictureFromIcon(plat::HICON icon) {
+    if (!icon) return nullptr;
+    plat::PICTDESC desc;
+    desc.picType = plat::PICTYPE_ICON;
+    desc.handle = icon;
+    plat::PicturePtr picture;
+    return plat::OleCreatePictureIndirect(&desc, 1, &picture) == 0 ? picture : nullptr;
+}
+
+namespace {
+std::filesystem::path ExecutablePath() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
+}
+} // namespace
+
+std::string ApplicationName() {
+    return ExecutablePath().stem().string();
+}
+
+std::string ApplicationDirectory() {
+    std::string dir = ExecutablePath().parent_path().string();
+    if (dir.empty()) dir = ".";
+    return dir + "/";
+}
+
+std::string TempDirectory() {
+    std::error_code ec;
+    std::string dir = std::filesystem::temp_directory_path(ec).string();
+    if (ec || dir.empty()) return ApplicationDirectory();
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string TempFileName(const std::string& prefix) {
+    std::string name = TempDirectory() + prefix.substr(0, 3) + "XXXXXX.tmp";
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) return {};
+    ::close(fd);
+    return name;
+}
+
+} // namespace uxkit2
