@@ -7,6 +7,7 @@
 
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxHeader.h"
+#include "framework/AboutBoxHook.h"
 #include "host/ControlSurface.h"
 #include "host/Form.h"
 #include "host/TypeLibrary.h"
@@ -301,9 +302,12 @@ TEST_F(HeaderControl, TransparentHeaderShowsTheFormThroughItsBackColour) {
     x->Put("BackStyle", int32_t{ccbsTransparent});
     screen.Pump();
     EXPECT_NE(screen.ScreenPixel(origin.x + 20, origin.y + 1), kBlue);
-    x->Put("Style", int32_t{cchsGradient}); // a gradient is opaque whatever the back style
+    // A gradient is opaque whatever the back style, even where it holds the back colour.
+    x->Put("GradientStartColor", static_cast<int32_t>(kBlue));
+    x->Put("GradientEndColor", static_cast<int32_t>(kBlue));
+    x->Put("Style", int32_t{cchsGradient});
     screen.Pump();
-    EXPECT_NE(screen.ScreenPixel(origin.x + 20, origin.y + 1), plat::GetSysColor(plat::COLOR_BTNFACE));
+    EXPECT_EQ(screen.ScreenPixel(origin.x + 20, origin.y + 1), kBlue);
 }
 
 TEST_F(HeaderControl, PropertyBagRoundTripKeepsOnlyWhatChanged) {
@@ -364,4 +368,18 @@ TEST_F(HeaderControl, VerticalCaptionFontGoesWithTheHeader) {
     form->Unload();
     form.reset();
     EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Font), before);
+}
+
+TEST_F(HeaderControl, AboutShowsTheInstalledBoxAndNeverRaises) {
+    auto x = Place(true);
+    int shown = 0;
+    auto previous = SetAboutBoxHandler([&] {
+        ++shown;
+        throw Error(5, "about");
+    });
+    EXPECT_NO_THROW(x->Call("About"));
+    EXPECT_EQ(shown, 1);
+    SetAboutBoxHandler(previous);
+    EXPECT_NO_THROW(x->Call("About"));
+    EXPECT_EQ(shown, 1);
 }
