@@ -161,6 +161,23 @@ void RunRop(DC& dc, Bitmap& bm, const RECT& r, const Brush* brush, uint8_t rop, 
 
 } // namespace
 
+namespace {
+
+// Fills n pixels with one value. Long runs use the processor's string store, which on current x86
+// parts writes whole cache lines without reading them first (what makes memset fast); vector stores
+// would read every line before writing it and run at about half that speed.
+void FillBlock(uint32_t* d, size_t n, uint32_t value) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (n >= 256) {
+        asm volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+        return;
+    }
+#endif
+    std::fill(d, d + n, value);
+}
+
+} // namespace
+
 void PatternFill(DC& dc, const RECT& deviceRect, const Brush* brush, DWORD rop) {
     Bitmap* bm = dc.surface();
     if (!bm) return;
@@ -171,10 +188,12 @@ void PatternFill(DC& dc, const RECT& deviceRect, const Brush* brush, DWORD rop) 
         // The common solid fill: one value per row.
         uint32_t row8[8];
         BrushRow(dc, brush, r.top, row8);
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint32_t* d = bm->row(y) + r.left;
-            std::fill(d, d + r.width(), row8[0]);
+        if (r.left == 0 && r.right == bm->width) { // whole rows lie end to end: one fill of the block
+            FillBlock(bm->row(r.top), static_cast<size_t>(r.height()) * bm->width, row8[0]);
+            return;
         }
+        for (int y = r.top; y < r.bottom; ++y)
+            FillBlock(bm->row(y) + r.left, r.width(), row8[0]);
         return;
     }
     RunRop(dc, *bm, r, brush, code, [](int, uint32_t*) -> const uint32_t* { return nullptr; });

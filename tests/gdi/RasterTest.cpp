@@ -211,6 +211,22 @@ TEST_F(RasterTest, WholeRowCopiesKeepRowsAndClipping) {
         EXPECT_EQ(src.at(2, y), RGB(100, want[y] * 50, 7)) << y;
 }
 
+TEST_F(RasterTest, LongSolidFillsStayInsideTheirRectangle) {
+    // Long runs take the string-store path: whole-width blocks and partial rows both.
+    const COLORREF fence = RGB(0, 255, 0), paint = RGB(12, 34, 56);
+    Canvas c(300, 4, fence);
+    HBRUSH brush = CreateSolidBrush(paint);
+    const RECT cases[] = {{0, 1, 300, 3}, {5, 0, 290, 1}};
+    for (const RECT& r : cases)
+        FillRect(c.dc(), &r, brush);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const bool inside = (y >= 1 && y < 3) || (y == 0 && x >= 5 && x < 290);
+            ASSERT_EQ(c.at(x, y), inside ? paint : fence) << x << "," << y;
+        }
+    DeleteObject(brush);
+}
+
 TEST_F(RasterTest, ClipRectangleFencesDrawing) {
     Canvas c(10, 10, RGB(0, 255, 0));
     IntersectClipRect(c.dc(), 2, 3, 7, 8);
