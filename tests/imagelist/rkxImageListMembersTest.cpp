@@ -4,7 +4,9 @@
 #include "comctl/ImageList.h"
 #include "gdi/Gdi.h"
 #include "gdi/ImageCodec.h"
+#include "host/ClassBuilder.h"
 #include "host/HostError.h"
+#include "host/StdPicture.h"
 #include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
@@ -18,6 +20,25 @@ using uxtest::Canvas;
 namespace {
 
 constexpr COLORREF kFence = RGB(0, 255, 0);
+
+// A picture box as AddFromPictureBox reaches it: its device context and its picture.
+class PictureBox : public host::DispatchObject {
+  public:
+    PictureBox(HDC dc, PicturePtr picture) : dc_(dc), picture_(std::move(picture)) {}
+    const host::ClassInfo& Class() const override {
+        static const host::ClassInfo info = host::ClassBuilder<PictureBox>("PictureBox")
+                                                .Get("hDC", 1, &PictureBox::hDC)
+                                                .Get("Picture", 2, &PictureBox::Picture)
+                                                .Build();
+        return info;
+    }
+    int32_t hDC() const { return static_cast<int32_t>(dc_); }
+    Variant Picture() const { return Variant(host::StdPicture::Wrap(picture_)); }
+
+  private:
+    HDC dc_;
+    PicturePtr picture_;
+};
 
 struct Members : testing::Test {
     System sys;
@@ -56,6 +77,19 @@ TEST_F(Members, EveryImageFormatLoadsThroughAddFromFile) {
                               -1, Variant::Missing()),
               0);
     EXPECT_EQ(il->ImageCount(), n);
+}
+
+TEST_F(Members, PictureBoxAreaIsCutToThePictureAndItsCornerColourIsTransparent) {
+    Canvas box(20, 20, RGB(200, 0, 0));
+    SetPixelV(box.dc(), 0, 0, RGB(0, 0, 255));
+    HBITMAP shown = CreateCompatibleBitmap(box.dc(), 20, 20); // only its size matters here
+    Variant pic(std::make_shared<PictureBox>(box.dc(), Picture::FromBitmap(shown)));
+    EXPECT_EQ(il->AddFromPictureBox(static_cast<int32_t>(box.dc()), pic, Variant("k"), 10, 0, -1), 1);
+    Canvas target(16, 16, kFence);
+    il->DrawImage(Variant("k"), static_cast<int32_t>(target.dc()), 0, 0, false, false, false, 0x80000005, 0);
+    EXPECT_EQ(target.at(9, 15), RGB(200, 0, 0));
+    EXPECT_EQ(target.at(10, 0), kFence); // beyond the picture: background, which is the mask colour
+    EXPECT_EQ(target.count(kFence), 6 * 16);
 }
 
 TEST_F(Members, DispatchByNameAndDispidWithOptionalArguments) {
