@@ -37,6 +37,17 @@ enum CCAlignmentConstants : int {
     ccalBottomRight = 8,
 };
 
+// Shared by the header and the progress bar.
+enum CCOrientationConstants : int {
+    ccoHorizontal = 0,
+    ccoVertical = 1,
+};
+
+enum CCBackStyleConstants : int {
+    ccbsTransparent = 0,
+    ccbsOpaque = 1,
+};
+
 // ---- colour and fills ---------------------------------------------------------------------------
 
 // The RGB value of an OLE colour (no palette); CLR_INVALID (-1) when it names no colour.

@@ -1,5 +1,6 @@
 #include "backend/HeadlessBackend.h"
 
+#include "gdi/ImageCodec.h"
 #include "user/WindowManager.h"
 
 namespace plat {
@@ -263,6 +264,23 @@ bool HeadlessBackend::playSound(const void* wav, std::size_t bytes) {
     if (!wav || bytes == 0) return false;
     sounds_.push_back(SoundRecord{false, 0, bytes});
     return true;
+}
+
+} // namespace plat
+
+namespace plat {
+
+bool WritePngFile(const std::string& path, const gdi::Bitmap& image) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    Image img;
+    img.width = image.width;
+    img.height = image.height;
+    img.px.resize(image.px.size());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            img.px[static_cast<size_t>(y) * image.width + x] = 0xFF000000u | image.colourAt(x, y);
+    auto png = EncodePng(img);
+    return png && WriteImageFile(path, png.value()).ok();
 }
 
 } // namespace plat

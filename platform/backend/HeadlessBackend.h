@@ -108,7 +108,7 @@ class HeadlessBackend : public Backend {
     HCURSOR cursor_ = 0;
 };
 
-// Writes a 32-bit bitmap as an RGB PNG file; false when the file cannot be written.
+// Writes a bitmap as an RGB PNG file; false when the file cannot be written.
 bool WritePngFile(const std::string& path, const gdi::Bitmap& image);
 
 } // namespace plat

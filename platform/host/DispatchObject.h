@@ -61,6 +61,9 @@ class DispatchObject : public std::enable_shared_from_this<DispatchObject> {
     // Whether this object stands for the same value as another (property-bag defaults); identity unless
     // a class says otherwise (fonts compare by their attributes).
     virtual bool SameValueAs(const DispatchObject& other) const { return this == &other; }
+    // Whether the object stands for "nothing there" (a picture of type none), so that it equals Nothing
+    // as a property-bag default.
+    virtual bool IsBlank() const { return false; }
 
     // Handlers of one event by name, or of every event with an empty name.
     ConnectionId Connect(std::string_view event, EventHandler handler);

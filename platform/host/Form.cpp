@@ -1,8 +1,13 @@
 #include "host/Form.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
 #include "host/TypeLibrary.h"
+#include "user/User.h"
 
 namespace plat::host {
 
@@ -16,6 +21,11 @@ class Form::Site : public ControlSite {
         return ambient_;
     }
     std::shared_ptr<Extender> GetExtender() const override { return extender_.lock(); }
+    ControlSurface* Surface() const override {
+        auto extender = extender_.lock();
+        Entry* e = extender ? form_.EntryOf(*extender) : nullptr;
+        return e ? e->surface.get() : nullptr;
+    }
     void PropertyChanged(const std::string& name) override {
         form_.modified_ = true;
         auto extender = extender_.lock();
@@ -71,7 +81,122 @@ Form::~Form() {
 }
 
 std::shared_ptr<Form> Form::Create(std::string name, bool userMode) {
-    return std::make_shared<Form>(std::move(name), userMode);
+    auto form = std::make_shared<Form>(std::move(name), userMode);
+    form->CreateWindow();
+    return form;
+}
+
+namespace {
+
+constexpr const char* kFormClass = "UxKit2Form";
+
+int Pixels(float twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+RECT PixelRect(const Extender& x) {
+    return MakeRect(Pixels(x.Left()), Pixels(x.Top()), Pixels(x.Width()), Pixels(x.Height()));
+}
+
+} // namespace
+
+void Form::CreateWindow() {
+    WNDCLASS existing;
+    if (!GetClassInfo(0, kFormClass, &existing)) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProcId();
+        wc.lpszClassName = kFormClass;
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        RegisterClass(&wc);
+    }
+    hwnd_ = CreateWindowEx(0, kFormClass, name_.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                           CW_USEDEFAULT, Pixels(4800), Pixels(3600), 0, 0, 0, nullptr);
+    if (!hwnd_) return;
+    proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_SIZE) Arrange();
+        return DefWindowProc(h, m, w, l);
+    });
+    SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
+}
+
+Form::Entry* Form::EntryOf(const Extender& extender) {
+    for (Entry& e : entries_)
+        if (e.extender.get() == &extender) return &e;
+    return nullptr;
+}
+
+void Form::PlaceSurface(Entry& e) {
+    if (!hwnd_ || !e.control) return;
+    HWND parent = hwnd_;
+    if (auto container = std::dynamic_pointer_cast<Extender>(e.extender->Parent()))
+        if (Entry* c = EntryOf(*container); c && c->surface) parent = c->surface->hWnd();
+    e.surface = std::make_unique<ControlSurface>();
+    e.surface->Create(parent, PixelRect(*e.extender), e.extender->Visible());
+    e.surface->SetFont(ambient_.font);
+    std::weak_ptr<UserControl> control = e.control;
+    e.surface->SetInputHandler([control](UINT msg, WPARAM w, LPARAM l) {
+        if (auto c = control.lock()) c->HandleInput(msg, w, l);
+    });
+}
+
+void Form::ExtenderChanged(Extender& extender, const std::string& property) {
+    Entry* e = EntryOf(extender);
+    if (!e) return;
+    if (property == "Align") return Arrange();
+    if (property == "Visible") {
+        if (e->surface) e->surface->SetVisible(extender.Visible());
+        return Arrange();
+    }
+    if (property != "Left" && property != "Top" && property != "Width" && property != "Height" &&
+        property != "Move")
+        return;
+    if (!e->surface) return;
+    SIZE before{e->surface->ScaleWidth(), e->surface->ScaleHeight()};
+    e->surface->Move(PixelRect(extender));
+    bool resized = before != SIZE{e->surface->ScaleWidth(), e->surface->ScaleHeight()};
+    // The control hears of its new size once it has started; loading places it before that.
+    if (resized && e->ready && e->control) {
+        auto control = e->control;
+        control->Resize();
+    }
+}
+
+void Form::Arrange() {
+    if (!hwnd_ || arranging_) return;
+    arranging_ = true;
+    RECT free;
+    GetClientRect(hwnd_, &free);
+    std::vector<std::shared_ptr<Extender>> aligned;
+    for (const Entry& e : entries_)
+        if (e.container.empty() && e.extender->Align() != vbAlignNone && e.extender->Visible())
+            aligned.push_back(e.extender);
+    for (const auto& x : aligned) {
+        float w = x->Width(), h = x->Height();
+        int wp = Pixels(w), hp = Pixels(h);
+        RECT r;
+        switch (x->Align()) {
+        case vbAlignTop:
+            r = RECT{free.left, free.top, free.right, free.top + hp};
+            free.top += hp;
+            break;
+        case vbAlignBottom:
+            r = RECT{free.left, free.bottom - hp, free.right, free.bottom};
+            free.bottom -= hp;
+            break;
+        case vbAlignLeft:
+            r = RECT{free.left, free.top, free.left + wp, free.bottom};
+            free.left += wp;
+            break;
+        default:
+            r = RECT{free.right - wp, free.top, free.right, free.bottom};
+            free.right -= wp;
+            break;
+        }
+        x->Move(static_cast<float>(r.left * kTwipsPerPixel), static_cast<float>(r.top * kTwipsPerPixel),
+                static_cast<float>(std::max<LONG>(r.width(), 0) * kTwipsPerPixel),
+                static_cast<float>(std::max<LONG>(r.height(), 0) * kTwipsPerPixel));
+    }
+    arranging_ = false;
 }
 
 const ClassInfo& Form::Class() const {
@@ -97,6 +222,9 @@ Form::Entry& Form::Place(ObjectRef object, const std::string& name, int16_t inde
     if (e.control) e.control->SetSite(e.site.get());
     entries_.push_back(std::move(e));
     order_.push_back(extender);
+    PlaceSurface(entries_.back());
+    extender->SetChangeListener(
+        [this](Extender& x, const std::string& property) { ExtenderChanged(x, property); });
     return entries_.back();
 }
 
@@ -115,6 +243,7 @@ std::shared_ptr<Extender> Form::Add(const std::string& progId, const std::string
         control->Initialize();
         control->InitProperties();
     }
+    if (Entry* placed = EntryOf(*extender)) placed->ready = true;
     modified_ = true;
     return extender;
 }
@@ -168,6 +297,7 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
             try {
                 control->Initialize();
                 control->ReadProperties(bag);
+                if (Entry* placed = form->EntryOf(x)) placed->ready = true;
             } catch (const Error& err) {
                 throw FormFileError(errInvalidFileFormat, fileName, place + "/properties",
                                     r.name + " (" + object->TypeName() +
@@ -186,6 +316,18 @@ std::shared_ptr<Form> Form::LoadFile(const std::string& path, bool userMode, con
 void Form::Show() {
     // A control's Show may unload the form (a handler of an event it raises): hold it.
     auto guard = weak_from_this().lock();
+    if (hwnd_) {
+        if (properties_.Contains("Width") || properties_.Contains("Height")) {
+            RECT r;
+            GetWindowRect(hwnd_, &r);
+            int w = Pixels(CSng(properties_.ReadProperty("Width", r.width() * kTwipsPerPixel)));
+            int h = Pixels(CSng(properties_.ReadProperty("Height", r.height() * kTwipsPerPixel)));
+            MoveWindow(hwnd_, r.left, r.top, w, h, TRUE);
+        }
+        SetWindowText(hwnd_, (caption_.empty() ? name_ : caption_).c_str());
+        ShowWindow(hwnd_, SW_SHOW);
+        Arrange();
+    }
     std::vector<std::shared_ptr<UserControl>> controls;
     for (const Entry& e : entries_)
         if (e.control) controls.push_back(e.control);
@@ -227,6 +369,13 @@ void Form::Unload() {
         }
         it->control->SetSite(nullptr);
     }
+    // Windows go after every control has ended, inner surfaces before the ones holding them.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        it->surface.reset();
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (proc_) UnregisterWindowProc(proc_);
+    hwnd_ = 0;
+    proc_ = 0;
 }
 
 } // namespace plat::host

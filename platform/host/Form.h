@@ -6,8 +6,10 @@
 // every control was created and read is returned. A control's ReadProperties must not raise (reading
 // is continue-on-error); if one does anyway, the load fails with the control named.
 //
-// This is the data side of the form; its top-level window, the controls' surfaces and the
-// arrangement of aligned controls join it when the window manager does.
+// The form is a top-level window (hidden until Show) and every control has a child window with a
+// persistent image (ControlSurface), inside its container's. Aligned controls (Align 1 to 4) are laid
+// along the client edges in the order they were placed, again whenever the form is resized. Positions
+// and sizes are twips, 15 to the pixel.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -73,8 +75,11 @@ class Form : public DispatchObject {
     // The control behind an extender as the host sees it, or nullptr for a foreign object.
     static std::shared_ptr<UserControl> ControlOf(const Extender& extender);
 
-    // Runs Show on every control, in order.
+    // Shows the form's window and runs Show on every control, in order.
     void Show();
+    HWND hWnd() const { return hwnd_; }
+    // Lays the aligned controls along the client edges.
+    void Arrange();
     // The form's data with each control's WriteProperties.
     FormData Save();
     void SaveFile(const std::string& path) { SaveFormFile(path, Save()); }
@@ -93,10 +98,16 @@ class Form : public DispatchObject {
         std::shared_ptr<Extender> extender;
         std::shared_ptr<UserControl> control; // nullptr for a foreign object
         std::unique_ptr<Site> site;
+        std::unique_ptr<ControlSurface> surface;
         std::string container; // reference of the containing control, "" for the form
+        bool ready = false;    // initialised and read: from now on it hears of resizes
     };
     Entry& Place(ObjectRef object, const std::string& name, int16_t index,
                  const std::shared_ptr<Extender>& container);
+    void CreateWindow();
+    Entry* EntryOf(const Extender& extender);
+    void PlaceSurface(Entry& e);
+    void ExtenderChanged(Extender& extender, const std::string& property);
 
     std::string name_;
     std::string caption_;
@@ -107,6 +118,9 @@ class Form : public DispatchObject {
     std::vector<std::shared_ptr<Extender>> order_;
     bool modified_ = false;
     ChangeHook changeHook_;
+    HWND hwnd_ = 0;
+    WNDPROC proc_ = 0;
+    bool arranging_ = false;
 };
 
 } // namespace plat::host

@@ -14,6 +14,7 @@
 #include "host/Base64.h"
 #include "host/ClassInfo.h"
 #include "host/StdFont.h"
+#include "host/StdPicture.h"
 #include "host/TypeLibrary.h"
 
 namespace plat::host {
@@ -207,6 +208,37 @@ Json Tagged(const char* tag, Json value) {
     return j;
 }
 
+// A picture as its type and its image file (BMP for bitmaps, ICO or CUR for icons), base64.
+Json EncodePicture(const StdPicture& p, const std::string& place) {
+    Json j = Json::object();
+    j["type"] = p.Type();
+    if (!p.IsBlank()) {
+        auto data = p.Picture()->SaveToMemory();
+        if (!data) Fail(place, "the picture cannot be saved: " + data.error());
+        j["data"] = EncodeBase64(data.value());
+    }
+    return Tagged("$picture", std::move(j));
+}
+
+Variant DecodePicture(const Json& j, const std::string& place) {
+    ExpectObject(j, place);
+    OnlyKnownMembers(j, place, {"type", "data"});
+    auto type = static_cast<short>(WholeNumber(Member(j, place, "type"), Child(place, "type"), 0, 4));
+    if (type == PICTYPE_NONE) {
+        if (j.contains("data")) Fail(Child(place, "data"), "a picture of type 0 has no data");
+        return Variant(StdPicture::Wrap(Picture::None()));
+    }
+    if (type != PICTYPE_BITMAP && type != PICTYPE_ICON)
+        Fail(Child(place, "type"), "only bitmaps and icons are stored");
+    auto bytes = DecodeBase64(Text(Member(j, place, "data"), Child(place, "data")));
+    if (!bytes) Fail(Child(place, "data"), "invalid base64");
+    auto picture = Picture::LoadFromMemory(*bytes);
+    if (!picture) Fail(Child(place, "data"), "not a picture: " + picture.error());
+    if (picture.value()->Type() != type)
+        Fail(Child(place, "data"), "the image is not of type " + std::to_string(type));
+    return Variant(StdPicture::Wrap(picture.value()));
+}
+
 Json EncodeValue(const Variant& v, const std::string& place) {
     switch (v.Type()) {
     case VarType::Empty:
@@ -237,10 +269,12 @@ Json EncodeValue(const Variant& v, const std::string& place) {
     case VarType::ByteArray:
         return Tagged("$binary", EncodeBase64(v.Bytes()));
     case VarType::Object:
+        if (!v.Object()) return Tagged("$nothing", true);
         if (auto font = std::dynamic_pointer_cast<StdFont>(v.Object()))
             return Tagged("$font", EncodeFont(*font));
-        Fail(place, v.Object() ? "an object of class " + v.Object()->TypeName() + " cannot be saved"
-                               : "Nothing cannot be saved");
+        if (auto picture = std::dynamic_pointer_cast<StdPicture>(v.Object()))
+            return EncodePicture(*picture, place);
+        Fail(place, "an object of class " + v.Object()->TypeName() + " cannot be saved");
     default:
         Fail(place, std::string("a value of kind ") + VarTypeName(v.Type()) + " cannot be saved");
     }
@@ -294,6 +328,11 @@ Variant DecodeValue(const Json& j, const std::string& place) {
         return Variant(std::string(bytes->begin(), bytes->end()));
     }
     if (tag == "$font") return Variant(DecodeFont(inner, at));
+    if (tag == "$picture") return DecodePicture(inner, at);
+    if (tag == "$nothing") {
+        if (!inner.is_boolean() || !inner.get<bool>()) Fail(at, "expected true");
+        return Variant::Nothing();
+    }
     Fail(at, "unknown value kind \"" + tag + "\"");
 }
 

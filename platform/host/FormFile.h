@@ -12,8 +12,9 @@
 //
 // Property values: text, true/false (Boolean), whole numbers (Long), other numbers (Double) and null
 // (Null) as themselves; the other kinds as one-member objects: "$integer" (16-bit), "$single",
-// "$byte", "$double" (a Double that JSON cannot write: "inf", "-inf", "nan"), "$empty", "$binary"
-// (base64 bytes), "$text" (base64 of text that is not UTF-8), "$font". Controls are listed
+// "$byte", "$double" (a Double that JSON cannot write: "inf", "-inf", "nan"), "$empty", "$nothing",
+// "$binary" (base64 bytes), "$text" (base64 of text that is not UTF-8), "$font", and "$picture"
+// ({"type": 1, "data": base64 of a BMP; type 3 an ICO or CUR; type 0 no data}). Controls are listed
 // containers first; "index" makes the control an element of a control array.
 //
 // Loading checks everything before anything is created: a damaged file raises FormFileError naming

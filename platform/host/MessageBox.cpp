@@ -1,6 +1,7 @@
 #include "host/MessageBox.h"
 
 #include "core/System.h"
+#include "user/User.h"
 
 namespace plat::host {
 
@@ -16,16 +17,6 @@ MessageBoxState& State() {
     return System::current().service<MessageBoxState>();
 }
 
-int DefaultButton(int buttons) {
-    switch (buttons & 7) {
-    case vbOKOnly:
-    case vbOKCancel:
-        return vbOK;
-    default:
-        return vbYes;
-    }
-}
-
 } // namespace
 
 int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
@@ -33,7 +24,9 @@ int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
     State().log.push_back(request);
     // Copy: the presenter may replace itself while its box is up.
     MessageBoxPresenter presenter = State().presenter;
-    return presenter ? presenter(request) : DefaultButton(buttons);
+    if (presenter) return presenter(request);
+    // The platform's own box, owned by the active window: shown by SDL, recorded and answered headless.
+    return MessageBox(GetActiveWindow(), prompt.c_str(), title.c_str(), static_cast<UINT>(buttons));
 }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {

@@ -1,9 +1,8 @@
 // The host's modal message box.
 //
-// Until a window manager shows it, a message box goes to the presenter set here (the headless
-// backend records it and answers; the play tool prints it); with none set it is recorded and answered
-// with its default button. Either way every box shown is kept in the log, in order, for tests. Both
-// belong to the current plat::System.
+// A message box goes to the presenter set here (the play tool prints it), else to the platform's
+// MessageBox (a real dialog with SDL; recorded and answered from a queue headless). Either way every
+// box shown is kept in the log, in order, for tests. Both belong to the current plat::System.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -38,7 +37,7 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 // Shows a modal message box and returns the button chosen.
 int MsgBox(const std::string& prompt, int buttons = vbOKOnly, const std::string& title = {});
 
-// Replaces the presenter; returns the previous one. An empty presenter answers with the default button.
+// Replaces the presenter; returns the previous one. An empty presenter restores the platform box.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 const std::vector<MessageBoxRequest>& MessageBoxLog();
 void ClearMessageBoxLog();

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
+
+#include "core/System.h"
+#include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
 
@@ -12,6 +16,41 @@ StdFont::StdFont(std::string name, double size, bool bold) {
     SetName(name);
     SetSize(size);
     SetBold(bold);
+}
+
+StdFont::~StdFont() {
+    ReleaseHandle();
+}
+
+LOGFONT StdFont::LogFont() const {
+    LOGFONT lf;
+    lf.lfHeight = text::HeightFromPoints(size_);
+    lf.lfWeight = weight_;
+    lf.lfItalic = italic_;
+    lf.lfUnderline = underline_;
+    lf.lfStrikeOut = strikethrough_;
+    lf.lfCharSet = static_cast<BYTE>(charset_);
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    std::strncpy(lf.lfFaceName, name_.c_str(), LF_FACESIZE - 1);
+    return lf;
+}
+
+HFONT StdFont::hFont() const {
+    if (handle_ && handleSystem_ == &System::current()) return handle_;
+    ReleaseHandle();
+    LOGFONT lf = LogFont();
+    handle_ = CreateFontIndirect(&lf);
+    handleSystem_ = handle_ ? &System::current() : nullptr;
+    return handle_;
+}
+
+void StdFont::ReleaseHandle() const {
+    // A handle of a system that is no longer current is left to that system, which deletes what it holds.
+    if (handle_ && handleSystem_ == &System::current()) DeleteObject(handle_);
+    handle_ = 0;
+    handleSystem_ = nullptr;
 }
 
 std::shared_ptr<StdFont> StdFont::Clone() const {
@@ -117,12 +156,20 @@ void StdFont::RemoveListener(ListenerId id) {
 }
 
 void StdFont::Changed(const std::string& property) {
-    if (!listeners_) return;
-    // Listeners may add or remove listeners, or drop the last reference to this font.
-    std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
-    std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
-    for (const Entry& e : *snapshot)
-        e.listener(property);
+    // The listeners (surfaces holding this font selected) take up the new handle first; only then can
+    // the old one be deleted.
+    HFONT old = handle_;
+    System* oldSystem = handleSystem_;
+    handle_ = 0;
+    handleSystem_ = nullptr;
+    if (listeners_) {
+        // Listeners may add or remove listeners, or drop the last reference to this font.
+        std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
+        std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
+        for (const Entry& e : *snapshot)
+            e.listener(property);
+    }
+    if (old && oldSystem == &System::current()) DeleteObject(old);
 }
 
 } // namespace plat::host

@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "host/DispatchObject.h"
+#include "text/Font.h"
+
+namespace plat {
+class System;
+}
 
 namespace plat::host {
 
@@ -21,6 +26,7 @@ class StdFont : public DispatchObject {
     using ListenerId = uint64_t;
 
     StdFont() = default;
+    ~StdFont() override;
     StdFont(std::string name, double size, bool bold = false);
     // A new font object with the same attributes (and no listeners).
     std::shared_ptr<StdFont> Clone() const;
@@ -48,11 +54,19 @@ class StdFont : public DispatchObject {
     void SetWeight(int16_t weight);
     void SetCharset(int16_t charset);
 
+    // The logical font this object describes: height from the size at the screen's resolution, no
+    // rotation, default precision and quality.
+    LOGFONT LogFont() const;
+    // A GDI font for it, made on first use and owned by this object: released when an attribute changes
+    // (the next call makes a new one) and when the object goes. 0 if the font cannot be made.
+    HFONT hFont() const;
+
     ListenerId AddListener(Listener listener);
     void RemoveListener(ListenerId id);
 
   private:
     void Changed(const std::string& property);
+    void ReleaseHandle() const;
 
     std::string name_ = "MS Sans Serif";
     double size_ = 8.25;
@@ -65,6 +79,8 @@ class StdFont : public DispatchObject {
         Listener listener;
     };
     std::shared_ptr<const std::vector<Entry>> listeners_;
+    mutable HFONT handle_ = 0;
+    mutable System* handleSystem_ = nullptr; // the system the handle belongs to
     ListenerId nextListener_ = 1;
 };
 

@@ -4,29 +4,25 @@
 
 namespace plat::host {
 
-std::shared_ptr<StdPicture> StdPicture::Wrap(PicturePtr picture) {
-    if (!picture) return nullptr;
-    return std::make_shared<StdPicture>(std::move(picture));
-}
-
 const ClassInfo& StdPicture::Class() const {
     static const ClassInfo info = ClassBuilder<StdPicture>("StdPicture")
-                                      .Get("Handle", DISPID_VALUE, &StdPicture::Handle)
-                                      .Get("Type", 5, &StdPicture::Type)
-                                      .Get("Width", 3, &StdPicture::Width)
-                                      .Get("Height", 4, &StdPicture::Height)
+                                      .Get("Handle", 0, &StdPicture::Handle)
+                                      .Get("hPal", 2, &StdPicture::hPal)
+                                      .Get("Type", 3, &StdPicture::Type)
+                                      .Get("Width", 4, &StdPicture::Width)
+                                      .Get("Height", 5, &StdPicture::Height)
                                       .Build();
     return info;
 }
 
 bool StdPicture::SameValueAs(const DispatchObject& other) const {
     auto* p = dynamic_cast<const StdPicture*>(&other);
-    return p && p->picture_ == picture_;
+    return p && (p->picture_ == picture_ || (IsBlank() && p->IsBlank()));
 }
 
-PicturePtr PictureOf(const Variant& value) {
-    if (!value.IsObject() || !value.Object()) return nullptr;
-    auto* p = dynamic_cast<StdPicture*>(value.Object().get());
+PicturePtr PictureOf(const Variant& v) {
+    if (!v.IsObject()) return nullptr;
+    auto p = std::dynamic_pointer_cast<StdPicture>(v.Object());
     return p ? p->Picture() : nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "core/Types.h"
+#include "host/ControlSurface.h"
 #include "host/DispatchObject.h"
 #include "host/Extender.h"
 #include "host/PropertyBag.h"
@@ -32,6 +34,8 @@ class ControlSite {
     virtual std::shared_ptr<Extender> GetExtender() const = 0;
     // A persisted property changed: the form is modified and the designer refreshes its list.
     virtual void PropertyChanged(const std::string& name) = 0;
+    // The control's drawing surface; nullptr when the container has none.
+    virtual ControlSurface* Surface() const = 0;
 };
 
 class UserControl : public DispatchObject {
@@ -46,6 +50,9 @@ class UserControl : public DispatchObject {
     virtual void Paint() {}
     virtual void Terminate() {}
     virtual void AmbientChanged(const std::string&) {}
+    // Mouse and keyboard messages of the control's surface (WM_MOUSEMOVE..WM_MBUTTONDBLCLK,
+    // WM_KEYDOWN..WM_CHAR), forwarded by the host with the control kept alive meanwhile.
+    virtual void HandleInput(UINT, WPARAM, LPARAM) {}
 
     void SetSite(ControlSite* site) { site_ = site; }
     ControlSite* Site() const { return site_; }
@@ -58,6 +65,7 @@ class UserControl : public DispatchObject {
     void PropertyChanged(const std::string& name) {
         if (site_) site_->PropertyChanged(name);
     }
+    ControlSurface* Surface() const { return site_ ? site_->Surface() : nullptr; }
 
   private:
     ControlSite* site_ = nullptr;

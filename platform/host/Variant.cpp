@@ -18,7 +18,7 @@ const char* kSource = "Variant";
     throw Error(number, kSource);
 }
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -101,9 +101,9 @@ size_t ParseNumber(std::string_view text, double& out) {
 // The whole text (blanks around it allowed) as a number, or false.
 bool WholeTextAsNumber(std::string_view text, double& out) {
     size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b]))
+    while (b < e && IsSpaceOrTab(text[b]))
         ++b;
-    while (e > b && IsBlank(text[e - 1]))
+    while (e > b && IsSpaceOrTab(text[e - 1]))
         --e;
     if (b == e) return false;
     return ParseNumber(text.substr(b, e - b), out) == e - b;
@@ -187,7 +187,7 @@ bool operator==(const Variant& a, const Variant& b) {
 
 double ReadAsNumber(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsSpaceOrTab(text[i]))
         ++i;
     double v = 0;
     ParseNumber(text.substr(i), v);
@@ -267,9 +267,9 @@ bool CBool(const Variant& v) {
         return std::get<bool>(v.v_);
     case VarType::String: {
         std::string_view s = v.String();
-        while (!s.empty() && IsBlank(s.front()))
+        while (!s.empty() && IsSpaceOrTab(s.front()))
             s.remove_prefix(1);
-        while (!s.empty() && IsBlank(s.back()))
+        while (!s.empty() && IsSpaceOrTab(s.back()))
             s.remove_suffix(1);
         if (EqualIgnoringCase(s, "True")) return true;
         if (EqualIgnoringCase(s, "False")) return false;
@@ -350,7 +350,10 @@ int Compare(const Variant& a, const Variant& b, bool textCompare) {
 bool SameValue(const Variant& a, const Variant& b) {
     if (a.IsObject() || b.IsObject()) {
         if (!a.IsObject() || !b.IsObject()) return false;
-        if (!a.Object() || !b.Object()) return a.Object() == b.Object();
+        if (!a.Object() || !b.Object()) {
+            const ObjectRef& some = a.Object() ? a.Object() : b.Object();
+            return !some || some->IsBlank();
+        }
         return a.Object() == b.Object() || a.Object()->SameValueAs(*b.Object());
     }
     if (a.Type() == VarType::ByteArray || b.Type() == VarType::ByteArray)

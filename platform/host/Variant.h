@@ -151,7 +151,8 @@ int Compare(const Variant& a, const Variant& b, bool textCompare = false);
 
 // Whether a value equals the default it is written with: the property-bag rule for leaving a value
 // out. Kinds that cannot be compared (objects, bytes) are equal only to the same value: the same
-// object (or fonts with equal attributes, pictures with the same image) or equal bytes. Never raises.
+// object (or fonts with equal attributes, pictures with the same image; Nothing and a picture of type
+// none are both no picture) or equal bytes. Never raises.
 bool SameValue(const Variant& a, const Variant& b);
 
 // A readable form for logs and the play tool: text quoted, objects by type name.

@@ -5,6 +5,9 @@
 // real window show the same pixels.
 #include <algorithm>
 
+#include "text/Font.h"
+#include "text/Text.h"
+#include "user/UserDraw.h"
 #include "user/WindowManager.h"
 
 namespace plat {
@@ -156,13 +159,9 @@ void WindowManager::drawFrame(HWND h, int look) {
             Fill(bm, RECT{x, bar.top, x + 1, bar.bottom}, c);
         }
         Fill(bm, RECT{bar.left, bar.bottom, bar.right, bar.bottom + 1}, GetSysColor(COLOR_3DFACE));
-        CaptionButtons b = ButtonsOf(*w, f);
-        for (const RECT* br : {&b.close, &b.max, &b.min, &b.help}) {
-            if (br->empty()) continue;
-            Fill(bm, *br, GetSysColor(COLOR_3DFACE));
-            Edge(bm, *br, GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW),
-                 GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DSHADOW));
-        }
+        drawCaptionContent(h, bar, activeLook);
+        w = window(h);
+        if (!w || !w->surface) return;
     }
     if (f.edge) {
         RECT e{f.border, f.border + f.caption, bm.width - f.border, bm.height - f.border};
@@ -178,6 +177,52 @@ void WindowManager::drawFrame(HWND h, int look) {
         }
     }
     surfaceChanged();
+}
+
+void WindowManager::drawCaptionContent(HWND h, const RECT& bar, bool activeLook) {
+    Window* w = window(h);
+    Frame f = FrameOf(*w);
+    CaptionButtons b = ButtonsOf(*w, f);
+    HDC dc = makeDC(h, true, std::nullopt);
+    auto pushed = [&](LRESULT hit) {
+        return ncPressedWindow_ == h && ncPressedHit_ == hit ? DFCS_PUSHED : 0u;
+    };
+    if (!b.close.empty()) DrawFrameControl(dc, &b.close, DFC_CAPTION, DFCS_CAPTIONCLOSE | pushed(HTCLOSE));
+    if (!b.max.empty()) {
+        UINT part = (w->style & WS_MAXIMIZE) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX;
+        UINT off = (w->style & WS_MAXIMIZEBOX) ? 0 : DFCS_INACTIVE;
+        DrawFrameControl(dc, &b.max, DFC_CAPTION, part | off | pushed(HTMAXBUTTON));
+    }
+    if (!b.min.empty()) {
+        UINT off = (w->style & WS_MINIMIZEBOX) ? 0 : DFCS_INACTIVE;
+        DrawFrameControl(dc, &b.min, DFC_CAPTION, DFCS_CAPTIONMIN | off | pushed(HTMINBUTTON));
+    }
+    if (!b.help.empty()) DrawFrameControl(dc, &b.help, DFC_CAPTION, DFCS_CAPTIONHELP | pushed(HTHELP));
+
+    RECT textRect{bar.left + 2, bar.top, bar.right - 2, bar.bottom};
+    for (const RECT* br : {&b.close, &b.max, &b.min, &b.help})
+        if (!br->empty()) textRect.right = std::min(textRect.right, br->left - 2);
+    HICON icon = w->cls->wc.hIcon;
+    if (icon && !f.tool && (w->style & WS_SYSMENU)) {
+        int size = GetSystemMetrics(SM_CXSMICON);
+        DrawIconEx(dc, textRect.left, bar.top + (bar.height() - size) / 2, icon, size, size, 0, 0, DI_NORMAL);
+        textRect.left += size + 2;
+    }
+    if (!w->text.empty() && textRect.right > textRect.left) {
+        // The caption font: 8 points, bold, made for each drawing so that no handle outlives it.
+        HFONT font = CreateFont(text::HeightFromPoints(8), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                0, 0, "Tahoma");
+        HGDIOBJ old = font ? SelectObject(dc, font) : 0;
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(activeLook ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        DrawText(dc, w->text.c_str(), -1, &textRect,
+                 DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        if (font) {
+            SelectObject(dc, old);
+            DeleteObject(font);
+        }
+    }
+    ReleaseDC(h, dc);
 }
 
 LRESULT WindowManager::hitTest(HWND h, POINT screen) const {
@@ -270,6 +315,14 @@ void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
         setPos(h, 0, r.left, r.top, r.width(), r.height(), SWP_NOZORDER | SWP_NOACTIVATE);
         paintAll();
     };
+    auto press = [&](bool down) {
+        if (!button) return;
+        HWND was = ncPressedWindow_;
+        ncPressedWindow_ = down ? h : 0;
+        ncPressedHit_ = down ? hit : 0;
+        if (was != ncPressedWindow_ && window(h)) drawFrame(h);
+    };
+    press(true);
     ++modalDepth_;
     while (!finished && window(h) && capture_ == h) {
         MSG m;
@@ -285,6 +338,7 @@ void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
             track(m.pt);
+            press(hitTest(h, m.pt) == hit);
             break;
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP:
@@ -306,6 +360,7 @@ void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
         }
     }
     --modalDepth_;
+    press(false);
     if (capture_ == h) releaseCapture();
     if (!window(h)) return;
     if (cancelled && !button)

@@ -6,7 +6,7 @@
 // made returns 0 (or the documented failure value) and changes nothing. Everything runs on one thread.
 //
 // Index: types and records; window styles; messages; window calls; messages and loops; timers; input;
-// painting; cursors; message boxes and sounds.
+// painting; cursors; system metrics and parameters; message boxes and sounds.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "text/Font.h"
 
 namespace plat {
 
@@ -623,6 +624,37 @@ constexpr int SM_CXSIZE = 30;
 constexpr int SM_CYSIZE = 31;
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
+
+// ---- system parameters --------------------------------------------------------------------------
+
+// The sizes and fonts of window captions, menus, status bars and message boxes, in the single-byte
+// layout of 340 bytes. Callers set cbSize before asking for it.
+struct NONCLIENTMETRICS {
+    UINT cbSize = 340;
+    int iBorderWidth = 0; // the sizing border beyond the dialog frame
+    int iScrollWidth = 0;
+    int iScrollHeight = 0;
+    int iCaptionWidth = 0; // caption buttons
+    int iCaptionHeight = 0;
+    LOGFONT lfCaptionFont;
+    int iSmCaptionWidth = 0; // tool window caption buttons
+    int iSmCaptionHeight = 0;
+    LOGFONT lfSmCaptionFont;
+    int iMenuWidth = 0; // menu bar buttons
+    int iMenuHeight = 0;
+    LOGFONT lfMenuFont;
+    LOGFONT lfStatusFont;
+    LOGFONT lfMessageFont;
+};
+static_assert(sizeof(NONCLIENTMETRICS) == 340);
+
+constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;  // pv: LOGFONT
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;  // pv: NONCLIENTMETRICS with cbSize 340
+
+// The desktop's settings. The sizes agree with GetSystemMetrics; the fonts are the classic desktop's
+// 8-point "Tahoma" (bold for captions) at the screen's resolution. FALSE, with nothing written, for an
+// unknown action, a null pv or a record whose cbSize (or a non-zero param) is not its size.
+BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni);
 
 // ---- message boxes and sounds -------------------------------------------------------------------
 

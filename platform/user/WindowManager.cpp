@@ -52,7 +52,12 @@ WindowManager::WindowManager(System& s) : sys(s) {
         return System::current().service<WindowManager>().defaultProc(h, m, w, l);
     });
     gdi.windowDCFactory = [this](HWND h) { return makeDC(h, false, std::nullopt); };
-    gdi.screenSurface = [this]() { return const_cast<gdi::Bitmap*>(&screenImage()); };
+    // Drawing on the screen context lands on the composed image, which is composed again only when
+    // a window changed: like a real screen, the windows paint over it.
+    gdi.screenSurface = [this]() {
+        if (!screen_ || composedGeneration_ != generation_) screenImage();
+        return screen_.get();
+    };
     gdi.sysColourListeners.push_back([this] {
         sendToAll(WM_SYSCOLORCHANGE, 0, 0);
         for (HWND h : std::vector<HWND>(topLevels_)) {
@@ -88,7 +93,7 @@ void WindowManager::attachBackend(Backend* b) {
 WNDPROC WindowManager::registerProc(WindowProcedure p) {
     if (!p) return 0;
     WNDPROC id = nextProc_++;
-    procs_.emplace(id, std::move(p));
+    procs_.emplace(id, std::make_shared<const WindowProcedure>(std::move(p)));
     return id;
 }
 
@@ -98,7 +103,7 @@ bool WindowManager::unregisterProc(WNDPROC id) {
 
 const WindowProcedure* WindowManager::proc(WNDPROC id) const {
     auto it = procs_.find(id);
-    return it == procs_.end() ? nullptr : &it->second;
+    return it == procs_.end() ? nullptr : it->second.get();
 }
 
 ATOM WindowManager::registerClass(const WNDCLASS& wc) {

@@ -142,11 +142,14 @@ class WindowManager {
     const gdi::Bitmap& screenImage();
     // One window and its children as they are on the screen, in a bitmap of the window's size.
     std::unique_ptr<gdi::Bitmap> windowImage(HWND h);
+    // A top-level window and its children alone, for a backend that shows each window by itself.
+    std::unique_ptr<gdi::Bitmap> composeWindow(HWND h);
     void setScreenSize(int w, int h);
 
     // ---- non-client area (NonClient.cpp) ----
     // The caption looks active or not as `look` says (1 / 0), or as the activation state has it (-1).
     void drawFrame(HWND h, int look = -1);
+    void drawCaptionContent(HWND h, const RECT& bar, bool activeLook); // buttons, icon and title
     LRESULT hitTest(HWND h, POINT screen) const;
     void systemMoveSize(HWND h, LRESULT hit);
     HCURSOR cursorForHit(LRESULT hit);
@@ -240,7 +243,7 @@ class WindowManager {
     bool takeTimer(MSG* out, HWND filter);
 
     Backend* backend_ = nullptr;
-    std::unordered_map<WNDPROC, WindowProcedure> procs_;
+    std::unordered_map<WNDPROC, std::shared_ptr<const WindowProcedure>> procs_;
     WNDPROC nextProc_ = 0x00A00001;
     WNDPROC defProc_ = 0;
     std::map<std::string, std::shared_ptr<WindowClass>> classes_; // by lower-case name
@@ -270,6 +273,8 @@ class WindowManager {
     std::vector<Hook> hooks_;  // newest first
     std::map<uint32_t, HCURSOR> standardCursors_;
     HCURSOR cursorShape_ = 0;
+    HWND ncPressedWindow_ = 0; // a caption button held down
+    LRESULT ncPressedHit_ = 0;
     struct Click {
         HWND hwnd = 0;
         UINT message = 0;

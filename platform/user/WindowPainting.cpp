@@ -392,6 +392,15 @@ std::unique_ptr<gdi::Bitmap> WindowManager::windowImage(HWND h) {
     return img;
 }
 
+std::unique_ptr<gdi::Bitmap> WindowManager::composeWindow(HWND h) {
+    Window* w = window(h);
+    if (!w || w->rect.width() <= 0 || w->rect.height() <= 0) return nullptr;
+    auto img = std::make_unique<gdi::Bitmap>(w->rect.width(), w->rect.height(), 32);
+    std::fill(img->px.begin(), img->px.end(), GetSysColor(COLOR_BACKGROUND));
+    composeInto(*img, h, POINT{0, 0}, RECT{0, 0, img->width, img->height});
+    return img;
+}
+
 void WindowManager::setScreenSize(int w, int h) {
     gdi::GdiState& g = sys.service<gdi::GdiState>();
     g.screenWidth = std::max(1, w);

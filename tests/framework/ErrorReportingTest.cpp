@@ -1,7 +1,10 @@
 // The library's error routines: exact texts in run mode (raised) and design mode (message box).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/System.h"
+#include "framework/Library.h"
 #include "framework/modErrors.h"
 #include "host/MessageBox.h"
 
@@ -94,6 +97,22 @@ TEST(ErrorReporting, CollectionsAlwaysRaiseAndTheProgressBarUsesTheShortSource) 
     ASSERT_EQ(MessageBoxLog().size(), 1u);
     EXPECT_EQ(MessageBoxLog()[0].title, "UxKit2.rkxProgressBar");
     EXPECT_EQ(MessageBoxLog()[0].prompt, Message("Overflow", 380));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LibraryTypes, HeaderAndSharedEnumerations) {
+    std::ostringstream out;
+    PrintTypes(out);
+    std::string text = out.str();
+    EXPECT_EQ(text.rfind("library UxKit2 2.0 \"Vorel Common Controls 2.0\" helpfile \"UxKit2.chm\"\n", 0),
+              0u);
+    EXPECT_NE(text.find("enum CCTBBorderStyleConstants\n  tbbsNone = 0\n  tbbsRaised = 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  ccalBottomRight = 8\n"), std::string::npos);
+    EXPECT_NE(text.find("  rrcHKEY_CURRENT_USER = -2147483647\n"), std::string::npos);
 }
 
 } // namespace

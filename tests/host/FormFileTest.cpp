@@ -4,9 +4,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "core/System.h"
+#include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/FormFile.h"
 #include "host/StdFont.h"
+#include "host/StdPicture.h"
 #include "host/TypeLibrary.h"
 #include "support/TempDir.h"
 
@@ -71,6 +74,86 @@ FormData SampleForm() {
     element.container = "Toolbar1";
     form.controls.push_back(std::move(element));
     return form;
+}
+
+// A 3 x 2 bitmap picture with distinct pixels, and an icon made from it.
+std::shared_ptr<StdPicture> BitmapPicture() {
+    const uint32_t px[6] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFFFF, 0x00000000, 0x00808080};
+    return StdPicture::Wrap(plat::Picture::FromBitmap(plat::CreateBitmap(3, 2, 1, 32, px)));
+}
+
+std::shared_ptr<StdPicture> IconPicture() {
+    const uint32_t px[4] = {0x00FF00FF, 0x00123456, 0x00ABCDEF, 0x00000000};
+    const uint8_t mask[8] = {0x40, 0, 0, 0, 0x00, 0, 0, 0}; // one see-through pixel
+    plat::ICONINFO ii;
+    ii.hbmColor = plat::CreateBitmap(2, 2, 1, 32, px);
+    ii.hbmMask = plat::CreateBitmap(2, 2, 1, 1, mask);
+    plat::HICON icon = plat::CreateIconIndirect(&ii);
+    plat::DeleteObject(ii.hbmColor);
+    plat::DeleteObject(ii.hbmMask);
+    return StdPicture::Wrap(plat::Picture::FromIcon(icon));
+}
+
+// The pixels of a bitmap picture, for comparing pictures after a round trip.
+std::vector<uint32_t> PixelsOf(const plat::PicturePtr& p) {
+    plat::BITMAP bm;
+    plat::GetObject(p->Handle(), sizeof bm, &bm);
+    std::vector<uint32_t> px(bm.bmWidth * bm.bmHeight);
+    plat::GetBitmapBits(p->Handle(), static_cast<plat::LONG>(px.size() * 4), px.data());
+    for (uint32_t& v : px)
+        v &= 0xFFFFFF;
+    return px;
+}
+
+TEST(FormFile, PicturesAndNothingRoundTrip) {
+    plat::System sys;
+    ControlRecord c;
+    c.progId = "UxKit2.rkxDummy";
+    c.name = "Pics";
+    auto bitmap = BitmapPicture();
+    c.properties.WriteProperty("Picture", bitmap);
+    c.properties.WriteProperty("MouseIcon", IconPicture());
+    c.properties.WriteProperty("NoPicture", StdPicture::Wrap(plat::Picture::None()));
+    c.properties.WriteProperty("Object", Variant::Nothing());
+    // A picture of type none is the default "no picture".
+    c.properties.WriteProperty("Blank", StdPicture::Wrap(plat::Picture::None()), Variant::Nothing());
+    EXPECT_FALSE(c.properties.Contains("Blank"));
+    FormData form;
+    form.name = "F";
+    form.controls.push_back(c);
+    FormData loaded = ParseFormFile(SerializeFormFile(form), "p.uxf", &Library());
+    const PropertyBag& bag = loaded.controls[0].properties;
+    plat::PicturePtr picture = PictureOf(bag.ReadProperty("Picture"));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Type(), plat::PICTYPE_BITMAP);
+    EXPECT_EQ(picture->pixelSize(), (plat::SIZE{3, 2}));
+    EXPECT_EQ(PixelsOf(picture), PixelsOf(bitmap->Picture()));
+    plat::PicturePtr icon = PictureOf(bag.ReadProperty("MouseIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Type(), plat::PICTYPE_ICON);
+    EXPECT_EQ(PictureOf(bag.ReadProperty("NoPicture"))->Type(), plat::PICTYPE_NONE);
+    EXPECT_TRUE(bag.ReadProperty("Object").IsNothing());
+    EXPECT_EQ(SerializeFormFile(loaded), SerializeFormFile(form));
+
+    const std::pair<const char*, const char*> damaged[] = {
+        {R"({"$picture": {"type": 1, "data": "Qk0="}})",
+         "/controls/0/properties/P/$picture/data: not a picture: "},
+        {R"({"$picture": {"type": 2, "data": ""}})",
+         "/controls/0/properties/P/$picture/type: only bitmaps and icons are stored"},
+        {R"({"$picture": {"type": 0, "data": ""}})",
+         "/controls/0/properties/P/$picture/data: a picture of type 0 has no data"},
+    };
+    for (auto [value, start] : damaged) {
+        std::string text = R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F"}, "controls": [)"
+                           R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"P": )" +
+                           std::string(value) + "}}]}";
+        try {
+            ParseFormFile(text, "p.uxf", &Library());
+            ADD_FAILURE() << value;
+        } catch (const FormFileError& e) {
+            EXPECT_EQ(e.Description().rfind(std::string("p.uxf: ") + start, 0), 0u) << e.Description();
+        }
+    }
 }
 
 TEST(FormFile, EveryValueKindRoundTrips) {

@@ -1,6 +1,9 @@
 // The form as a container: lifecycle order, extenders, Controls, all-or-nothing loading.
 #include <gtest/gtest.h>
 
+#include "backend/HeadlessBackend.h"
+#include "core/System.h"
+#include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/Form.h"
 #include "host/HostError.h"
@@ -129,8 +132,11 @@ TEST_F(FormFixture, LoadsSavesAndUnloadsInOrder) {
     auto la = loaded->Find("A");
     ASSERT_TRUE(la);
     EXPECT_EQ(la->Get("Caption"), Variant("A"));
-    EXPECT_EQ(la->Width(), 600);
-    EXPECT_EQ(la->Align(), vbAlignTop);
+    EXPECT_EQ(la->Align(), vbAlignTop); // top-aligned: as wide as the form's client area
+    plat::RECT client;
+    plat::GetClientRect(loaded->hWnd(), &client);
+    EXPECT_EQ(la->Width(), client.right * kTwipsPerPixel);
+    EXPECT_EQ(la->Height(), 300);
     auto lb = loaded->Find("B", 1);
     ASSERT_TRUE(lb);
     EXPECT_EQ(lb->Get("Caption"), Variant(""));
@@ -172,6 +178,87 @@ TEST_F(FormFixture, AControlThatCannotBeMadeOrReadFailsTheWholeLoad) {
     } catch (const FormFileError& e) {
         EXPECT_EQ(e.Place(), "/controls/1/progId");
     }
+}
+
+} // namespace
+
+namespace {
+
+// Fills its surface with its Caption read as a colour and counts its resizes.
+class Painter : public UserControl {
+  public:
+    const ClassInfo& Class() const override {
+        static const ClassInfo info =
+            ClassBuilder<Painter>("rkxPainter", "UxKit2.rkxPainter").Creatable().Build();
+        return info;
+    }
+    void Show() override { Paint(); }
+    void Resize() override {
+        ++resizes;
+        Paint();
+    }
+    void Paint() override {
+        ControlSurface* s = Surface();
+        if (!s) return;
+        s->SetBackColor(colour);
+        s->Cls();
+        s->Refresh();
+    }
+    uint32_t colour = plat::RGB(255, 0, 0);
+    int resizes = 0;
+};
+
+TEST(FormWindows, SurfacesShowTheirImagesAndAlignedControlsFollowTheForm) {
+    plat::System sys;
+    auto& screen = sys.service<plat::HeadlessBackend>();
+    TypeLibrary lib;
+    lib.Register(Painter().Class());
+    auto scenario = [&] {
+        auto form = Form::Create("frmMain", true);
+        auto free = form->Add("UxKit2.rkxPainter", "Free", -1, nullptr, &lib);
+        free->Move(150, 600, 600, 300); // (10, 40) 40 x 20 pixels
+        auto bar = form->Add("UxKit2.rkxPainter", "Bar", -1, nullptr, &lib);
+        auto painter = std::dynamic_pointer_cast<Painter>(bar->Object());
+        painter->colour = plat::RGB(0, 0, 255);
+        bar->Move(0, 0, 100, 450); // 30 pixels high
+        bar->SetAlign(vbAlignBottom);
+        form->Show();
+
+        plat::POINT origin{0, 0};
+        plat::ClientToScreen(form->hWnd(), &origin);
+        plat::RECT client;
+        plat::GetClientRect(form->hWnd(), &client);
+        EXPECT_EQ(screen.ScreenPixel(origin.x + 10, origin.y + 40), plat::RGB(255, 0, 0));
+        EXPECT_EQ(screen.ScreenPixel(origin.x + 49, origin.y + 59), plat::RGB(255, 0, 0));
+        EXPECT_NE(screen.ScreenPixel(origin.x + 50, origin.y + 40), plat::RGB(255, 0, 0));
+        EXPECT_EQ(screen.ScreenPixel(origin.x + client.right - 1, origin.y + client.bottom - 1),
+                  plat::RGB(0, 0, 255));
+        EXPECT_EQ(screen.ScreenPixel(origin.x + 0, origin.y + client.bottom - 30), plat::RGB(0, 0, 255));
+        EXPECT_NE(screen.ScreenPixel(origin.x + 0, origin.y + client.bottom - 31), plat::RGB(0, 0, 255));
+
+        // The form grows: the bottom bar follows, is told of its new size and repaints.
+        int before = painter->resizes;
+        plat::RECT r;
+        plat::GetWindowRect(form->hWnd(), &r);
+        plat::MoveWindow(form->hWnd(), r.left, r.top, r.width() + 40, r.height() + 20, plat::TRUE);
+        screen.Pump();
+        plat::GetClientRect(form->hWnd(), &client);
+        EXPECT_EQ(bar->Width(), client.right * kTwipsPerPixel);
+        EXPECT_EQ(bar->Top(), (client.bottom - 30) * kTwipsPerPixel);
+        EXPECT_GT(painter->resizes, before);
+        EXPECT_EQ(screen.ScreenPixel(origin.x + client.right - 1, origin.y + client.bottom - 1),
+                  plat::RGB(0, 0, 255));
+        // A change of the ambient font reaches every surface; the old font handle goes.
+        form->Ambient().font->SetBold(true);
+        form->Unload();
+        EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Window), 0u);
+    };
+    // The platform keeps a few objects of its own once windows have been drawn (frame fonts); a form
+    // shown and unloaded a second time leaves nothing more behind.
+    scenario();
+    size_t after = sys.handles().liveCount();
+    scenario();
+    EXPECT_EQ(sys.handles().liveCount(), after);
 }
 
 } // namespace

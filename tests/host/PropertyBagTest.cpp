@@ -1,6 +1,8 @@
 // The property bag keeps only values that differ from their defaults, in order of first writing.
 #include <gtest/gtest.h>
 
+#include "core/System.h"
+#include "gdi/Gdi.h"
 #include "host/HostError.h"
 #include "host/PropertyBag.h"
 #include "host/StdFont.h"
@@ -66,6 +68,44 @@ TEST(PropertyBag, FontsAreKeptAsWrittenAndBinaryValuesAsBytes) {
 
     bag.WriteProperty("Images", ByteArray{0, 255, 7});
     EXPECT_EQ(bag.ReadProperty("Images").Bytes(), (ByteArray{0, 255, 7}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(StdFont, ChangeNotificationsAndTheGdiFont) {
+    plat::System sys;
+    auto font = std::make_shared<StdFont>("Tahoma", 8);
+    std::vector<std::string> changes;
+    auto id = font->AddListener([&](const std::string& p) { changes.push_back(p); });
+    font->SetBold(true);
+    font->SetBold(true); // no change, no notification
+    font->SetSize(9);
+    font->SetWeight(400);
+    EXPECT_FALSE(font->Bold());
+    font->RemoveListener(id);
+    font->SetItalic(true);
+    EXPECT_EQ(changes, (std::vector<std::string>{"Bold", "Size", "Weight"}));
+    EXPECT_THROW(font->SetSize(0), Error);
+    EXPECT_THROW(font->SetName(""), Error);
+
+    plat::HFONT h = font->hFont();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(font->hFont(), h);
+    plat::LOGFONT lf;
+    ASSERT_EQ(plat::GetObject(h, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(lf.lfHeight, -12); // 9 points at 96 pixels per inch
+    EXPECT_EQ(lf.lfItalic, 1);
+    EXPECT_STREQ(lf.lfFaceName, "Tahoma");
+    // A change releases the handle; the next use makes a new one. Nothing is left behind.
+    font->SetUnderline(true);
+    plat::HFONT h2 = font->hFont();
+    ASSERT_NE(h2, 0u);
+    EXPECT_EQ(plat::GetObjectType(h), 0u);
+    EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Font), 1u);
+    font.reset();
+    EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Font), 0u);
 }
 
 } // namespace

@@ -313,3 +313,43 @@ TEST_F(WindowTest, CursorsFollowTheHitTest) {
     EXPECT_EQ(LoadCursor(0, IDC_ARROW), LoadCursor(0, IDC_ARROW));
     DestroyWindow(form);
 }
+
+TEST_F(WindowTest, AChildWindowIsDraggedAsIfByItsCaption) {
+    HWND form = Top(0, 0, 300, 200);
+    HWND bar = Child(form, 10, 10, 100, 20);
+    screen.MouseMove(20, 20);
+    screen.MouseDown(0);
+    EXPECT_EQ(GetCapture(), 0u);
+    screen.Queue([&] {
+        screen.MouseMove(50, 70);
+        screen.MouseUp(0);
+    });
+    SendMessage(bar, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    RECT r;
+    GetWindowRect(bar, &r);
+    EXPECT_EQ(r, MakeRect(40, 60, 100, 20)) << "moved by the pointer's travel, in its parent";
+    EXPECT_EQ(GetCapture(), 0u);
+}
+
+TEST_F(WindowTest, ACustomIconServesAsCursor) {
+    HBITMAP colour = CreateBitmap(16, 16, 1, 32, nullptr);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO info;
+    info.fIcon = FALSE;
+    info.xHotspot = 12;
+    info.yHotspot = 5;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HCURSOR hand = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    ASSERT_NE(hand, 0u);
+    HCURSOR before = SetCursor(hand);
+    EXPECT_EQ(GetCursor(), hand);
+    EXPECT_EQ(screen.CurrentCursor(), hand);
+    EXPECT_EQ(StandardCursorId(hand), 0u);
+    EXPECT_EQ(SetCursor(0x7777), 0u) << "not a cursor";
+    EXPECT_EQ(GetCursor(), hand);
+    SetCursor(before);
+    DestroyCursor(hand);
+}

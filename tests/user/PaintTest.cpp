@@ -142,7 +142,8 @@ TEST_F(WindowTest, ClassicFrameWithActiveAndInactiveCaption) {
     EXPECT_EQ(px(4, 10), GetSysColor(COLOR_ACTIVECAPTION)) << "gradient starts at the left";
     EXPECT_EQ(px(195, 5), GetSysColor(COLOR_GRADIENTACTIVECAPTION)) << "and ends at the right";
     EXPECT_EQ(px(4, 22), GetSysColor(COLOR_3DFACE)) << "the line under the caption";
-    EXPECT_EQ(px(179, 7), GetSysColor(COLOR_3DFACE)) << "the close button face";
+    EXPECT_EQ(px(180, 8), GetSysColor(COLOR_3DFACE)) << "the close button face";
+    EXPECT_EQ(px(179, 7), GetSysColor(COLOR_3DHIGHLIGHT)) << "its raised edge";
 
     HWND other = Top(300, 300, 50, 50);
     EXPECT_EQ(GetActiveWindow(), other);
@@ -174,4 +175,33 @@ TEST_F(WindowTest, ColourSchemeChangeIsBroadcastToEveryWindow) {
                                                   {grandChild, WM_SYSCOLORCHANGE}}));
     EXPECT_EQ(screen.ScreenPixel(500, 500), GetSysColor(COLOR_BACKGROUND));
     SetColorScheme("classic");
+}
+
+TEST_F(WindowTest, CaptionTitleIsDrawnInTheCaptionTextColour) {
+    auto titlePixels = [&](const char* title) {
+        HWND form = CreateWindowEx(0, "TestWnd", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0,
+                                   0, 0, nullptr);
+        int n = 0;
+        for (int y = 4; y < 22; ++y)
+            for (int x = 4; x < 140; ++x)
+                n += screen.ScreenPixel(x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+        DestroyWindow(form);
+        return n;
+    };
+    EXPECT_EQ(titlePixels(""), 0);
+    EXPECT_GT(titlePixels("Hello"), 20);
+}
+
+TEST_F(WindowTest, TheScreenContextDrawsOnTheComposedScreenUntilAWindowChanges) {
+    HWND w = Top(0, 0, 50, 50);
+    screen.Pump();
+    HDC dc = GetDC(0);
+    SetPixelV(dc, 10, 10, kRed);
+    SetPixelV(dc, 100, 100, kRed);
+    EXPECT_EQ(GetPixel(dc, 10, 10), kRed);
+    EXPECT_EQ(GetPixel(dc, 100, 100), kRed);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(GetPixel(dc, 10, 10), GetSysColor(COLOR_WINDOW)) << "the window painted over it";
+    ReleaseDC(0, dc);
 }

@@ -1,0 +1,110 @@
+#include "framework/ControlBase.h"
+
+namespace uxkit2 {
+
+using plat::host::StdFont;
+using plat::host::StdPicture;
+
+ControlBase::~ControlBase() {
+    TerminateCommon();
+}
+
+void ControlBase::ListenTo(std::shared_ptr<StdFont>& slot, uint64_t& id, std::shared_ptr<StdFont> font,
+                           bool repaint) {
+    if (slot && id) slot->RemoveListener(id);
+    slot = std::move(font);
+    id = 0;
+    if (!slot || !repaint) return;
+    // A weak reference: the font object may outlive the control (the application keeps it).
+    std::weak_ptr<DispatchObject> self = weak_from_this();
+    id = slot->AddListener([self](const std::string&) {
+        auto alive = std::dynamic_pointer_cast<ControlBase>(self.lock());
+        if (!alive || alive->Painting) return;
+        alive->PropertyChanged("Font");
+        alive->Refresh();
+    });
+}
+
+void ControlBase::SetFont(std::shared_ptr<StdFont> font) {
+    if (!font) return ReportError("Font (Set)", 380, "Cannot set Font to Nothing");
+    ListenTo(pFont_, fontListener_, font, true);
+    if (auto* s = Surface()) s->SetFont(font);
+    PropertyChanged("Font");
+    Refresh();
+}
+
+void ControlBase::SetToolTipFont(std::shared_ptr<StdFont> font) {
+    if (!font) return ReportError("ToolTipFont (Set)", 380, "Cannot set Font to Nothing");
+    ListenTo(toolTipFont_, toolTipFontListener_, std::move(font), false);
+    PropertyChanged("ToolTipFont");
+}
+
+bool ControlBase::Enabled() const {
+    auto* s = Surface();
+    return !s || s->Enabled();
+}
+
+void ControlBase::SetEnabled(bool enabled) {
+    if (auto* s = Surface()) s->SetEnabled(enabled);
+    PropertyChanged("Enabled");
+    Refresh();
+}
+
+int16_t ControlBase::MousePointer() const {
+    auto* s = Surface();
+    return s ? s->MousePointer() : 0;
+}
+
+void ControlBase::SetMousePointer(int16_t pointer) {
+    if (auto* s = Surface()) s->SetMousePointer(pointer);
+    PropertyChanged("MousePointer");
+}
+
+std::shared_ptr<StdPicture> ControlBase::MouseIcon() const {
+    auto* s = Surface();
+    return s ? s->MouseIcon() : nullptr;
+}
+
+void ControlBase::SetMouseIcon(std::shared_ptr<StdPicture> icon) {
+    if (auto* s = Surface()) s->SetMouseIcon(std::move(icon));
+    PropertyChanged("MouseIcon");
+}
+
+int32_t ControlBase::hWnd() const {
+    auto* s = Surface();
+    return s ? static_cast<int32_t>(s->hWnd()) : 0;
+}
+
+int32_t ControlBase::hDC() const {
+    auto* s = Surface();
+    return s ? static_cast<int32_t>(s->hDC()) : 0;
+}
+
+plat::host::ObjectRef ControlBase::ParentX() const {
+    auto extender = GetExtender();
+    return extender ? extender->Parent() : nullptr;
+}
+
+void ControlBase::ReportError(std::string_view member, int32_t number, std::string_view description) const {
+    uxkit2::ReportError(TypeName(), UserMode(), member, number, description);
+}
+
+void ControlBase::ReportUnexpectedError(std::string_view member) const {
+    uxkit2::ReportUnexpectedError(TypeName(), UserMode(), member);
+}
+
+void ControlBase::InitCommonProperties() {
+    Redraw = false;
+    // Each its own copy of the ambient font, so that changing one leaves the form's font alone.
+    SetFont(Ambient().font->Clone());
+    SetToolTipFont(Ambient().font->Clone());
+    Redraw = true;
+}
+
+void ControlBase::TerminateCommon() {
+    if (pFont_ && fontListener_) pFont_->RemoveListener(fontListener_);
+    if (toolTipFont_ && toolTipFontListener_) toolTipFont_->RemoveListener(toolTipFontListener_);
+    fontListener_ = toolTipFontListener_ = 0;
+}
+
+} // namespace uxkit2

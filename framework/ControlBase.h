@@ -1,0 +1,103 @@
+// What every control of the library shares with its host: Redraw, the font objects with their change
+// notification, Enabled, MousePointer, MouseIcon, hWnd, hDC, ParentX, the colour defaults, and the
+// pair of error routines that raise in run mode and show a message box in design mode.
+//
+// A control derives from ControlBase, implements Refresh (its complete repaint) and adds its own
+// members; CommonMembers() puts the shared ones into its class description with their standard
+// DISPIDs.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "framework/modErrors.h"
+#include "host/ClassBuilder.h"
+#include "host/StdFont.h"
+#include "host/StdPicture.h"
+#include "host/UserControl.h"
+
+namespace uxkit2 {
+
+// Colour defaults every control gives its colour roles.
+constexpr uint32_t kDefaultBackColor = 0x8000000F;
+constexpr uint32_t kDefaultForeColor = 0x80000008;
+constexpr uint32_t kDefaultHighlightColor = 0x80000014;
+constexpr uint32_t kDefaultHighlightDkColor = 0x80000016;
+constexpr uint32_t kDefaultShadowColor = 0x80000010;
+constexpr uint32_t kDefaultShadowDkColor = 0x80000015;
+constexpr uint32_t kDefaultToolTipBackColor = 0x80000018;
+constexpr uint32_t kDefaultToolTipForeColor = 0x80000017;
+constexpr uint32_t kDefaultHotTrackingColor = 0x8000000D;
+
+class ControlBase : public plat::host::UserControl {
+  public:
+    ~ControlBase() override;
+
+    // The control's complete repaint. Implementations return at once while Redraw is False.
+    virtual void Refresh() = 0;
+
+    bool Redraw = true;
+
+    const std::shared_ptr<plat::host::StdFont>& Font() const { return pFont_; }
+    // Nothing raises 380 "Cannot set Font to Nothing" (member "Font (Set)"); otherwise the font is
+    // kept, becomes the surface font, "Font" is reported and the control repaints.
+    void SetFont(std::shared_ptr<plat::host::StdFont> font);
+    const std::shared_ptr<plat::host::StdFont>& ToolTipFont() const { return toolTipFont_; }
+    // As SetFont ("ToolTipFont (Set)"), without a repaint.
+    void SetToolTipFont(std::shared_ptr<plat::host::StdFont> font);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    int16_t MousePointer() const;
+    void SetMousePointer(int16_t pointer);
+    std::shared_ptr<plat::host::StdPicture> MouseIcon() const;
+    void SetMouseIcon(std::shared_ptr<plat::host::StdPicture> icon);
+    int32_t hWnd() const;
+    int32_t hDC() const;
+    plat::host::ObjectRef ParentX() const;
+
+    // The control's error routines (Part of every control class): see modErrors.h.
+    void ReportError(std::string_view member, int32_t number, std::string_view description) const;
+    void ReportUnexpectedError(std::string_view member) const;
+
+    // InitProperties' share: Font and ToolTipFont from the ambient font, Redraw True.
+    void InitCommonProperties();
+    // Terminate's share: stops listening to the font objects.
+    void TerminateCommon();
+
+    // Adds Redraw, Font, ToolTipFont, Enabled, MousePointer, MouseIcon, hWnd, hDC, ParentX, Refresh and
+    // About to a class description.
+    template <class T> static void CommonMembers(plat::host::ClassBuilder<T>& b);
+
+  protected:
+    // While the control paints, font changes it makes itself (a temporary Bold) are not notifications.
+    bool Painting = false;
+
+  private:
+    void ListenTo(std::shared_ptr<plat::host::StdFont>& slot, uint64_t& id,
+                  std::shared_ptr<plat::host::StdFont> font, bool repaint);
+
+    std::shared_ptr<plat::host::StdFont> pFont_;
+    std::shared_ptr<plat::host::StdFont> toolTipFont_;
+    uint64_t fontListener_ = 0, toolTipFontListener_ = 0;
+};
+
+template <class T> void ControlBase::CommonMembers(plat::host::ClassBuilder<T>& b) {
+    using namespace plat::host;
+    b.Property(
+         "Redraw", 0x40030011, +[](T& c) { return c.Redraw; }, +[](T& c, bool v) { c.Redraw = v; })
+        .Hidden()
+        .Property("Font", DISPID_FONT, &T::Font, &T::SetFont)
+        .Property("ToolTipFont", 0x68030020, &T::ToolTipFont, &T::SetToolTipFont)
+        .Property("Enabled", DISPID_ENABLED, &T::Enabled, &T::SetEnabled)
+        .Property("MousePointer", 0x68030021, &T::MousePointer, &T::SetMousePointer)
+        .Property("MouseIcon", 0x68030022, &T::MouseIcon, &T::SetMouseIcon)
+        .Get("hWnd", DISPID_HWND, &T::hWnd)
+        .Get("hDC", 0x68030023, &T::hDC)
+        .Get("ParentX", 0x68030024, &T::ParentX)
+        .Hidden()
+        .Method(
+            "Refresh", DISPID_REFRESH, +[](T& c) { c.Refresh(); });
+}
+
+} // namespace uxkit2

@@ -1,0 +1,238 @@
+#include "host/ControlSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gdi/Gdi.h"
+#include "text/Text.h"
+#include "user/User.h"
+
+namespace plat::host {
+
+namespace {
+
+constexpr const char* kSurfaceClass = "UxKit2Surface";
+
+void RegisterSurfaceClass() {
+    WNDCLASS existing;
+    if (GetClassInfo(0, kSurfaceClass, &existing)) return;
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProcId();
+    wc.lpszClassName = kSurfaceClass;
+    wc.style = CS_DBLCLKS;
+    RegisterClass(&wc);
+}
+
+COLORREF Translate(uint32_t oleColour) {
+    COLORREF c = 0;
+    return OleTranslateColor(oleColour, 0, &c) == S_OK ? c : 0;
+}
+
+// The lines of a text, split at carriage returns and line feeds (CR LF counts once).
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+ControlSurface::~ControlSurface() {
+    Destroy();
+}
+
+bool ControlSurface::Create(HWND parent, const RECT& pixels, bool visible) {
+    Destroy();
+    RegisterSurfaceClass();
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0);
+    hwnd_ = CreateWindowEx(0, kSurfaceClass, "", style, pixels.left, pixels.top, pixels.width(),
+                           pixels.height(), parent, 0, 0, nullptr);
+    if (!hwnd_) return false;
+    proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return Procedure(h, m, w, l); });
+    SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
+    MakeImage(pixels.width(), pixels.height());
+    SetFont(font_);
+    Cls();
+    return true;
+}
+
+void ControlSurface::Destroy() {
+    if (font_ && fontListener_) font_->RemoveListener(fontListener_);
+    fontListener_ = 0;
+    ReleaseImage();
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (proc_) UnregisterWindowProc(proc_);
+    hwnd_ = 0;
+    proc_ = 0;
+}
+
+void ControlSurface::MakeImage(int width, int height) {
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP image = CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, image);
+    if (dc_) {
+        // Keep what was drawn: copy the old image's top-left part, fill the rest with the back colour.
+        RECT all{0, 0, std::max(width, 1), std::max(height, 1)};
+        HBRUSH back = CreateSolidBrush(Translate(backColor_));
+        FillRect(dc, &all, back);
+        DeleteObject(back);
+        BitBlt(dc, 0, 0, std::min<int>(width, size_.cx), std::min<int>(height, size_.cy), dc_, 0, 0, SRCCOPY);
+        HGDIOBJ font = oldFont_ ? SelectObject(dc_, oldFont_) : 0;
+        oldFont_ = 0;
+        ReleaseImage();
+        if (font) oldFont_ = SelectObject(dc, font);
+    }
+    dc_ = dc;
+    image_ = image;
+    oldBitmap_ = old;
+    size_ = SIZE{width, height};
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, Translate(foreColor_));
+}
+
+void ControlSurface::ReleaseImage() {
+    if (!dc_) return;
+    if (oldFont_) SelectObject(dc_, oldFont_);
+    SelectObject(dc_, oldBitmap_);
+    DeleteDC(dc_);
+    DeleteObject(image_);
+    dc_ = 0;
+    image_ = 0;
+    oldBitmap_ = 0;
+    oldFont_ = 0;
+}
+
+void ControlSurface::Move(const RECT& pixels) {
+    if (!hwnd_) return;
+    MoveWindow(hwnd_, pixels.left, pixels.top, pixels.width(), pixels.height(), TRUE);
+    if (pixels.width() != size_.cx || pixels.height() != size_.cy) MakeImage(pixels.width(), pixels.height());
+}
+
+void ControlSurface::SetVisible(bool visible) {
+    if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void ControlSurface::SetForeColor(uint32_t oleColour) {
+    foreColor_ = oleColour;
+    if (dc_) SetTextColor(dc_, Translate(oleColour));
+}
+
+void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
+    if (!font) return;
+    // Select the new font before letting go of the old object, whose handle can only be deleted once
+    // no device context holds it.
+    if (dc_) {
+        HGDIOBJ previous = SelectObject(dc_, font->hFont());
+        if (!oldFont_) oldFont_ = previous;
+    }
+    if (font_ && fontListener_) font_->RemoveListener(fontListener_);
+    font_ = std::move(font);
+    // The surface follows changes of its font object: the next text uses the new handle.
+    fontListener_ = font_->AddListener([this](const std::string&) { SetFont(font_); });
+}
+
+bool ControlSurface::Enabled() const {
+    return !hwnd_ || IsWindowEnabled(hwnd_);
+}
+
+void ControlSurface::SetEnabled(bool enabled) {
+    if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
+void ControlSurface::Cls() {
+    CurrentX = CurrentY = 0;
+    if (!dc_) return;
+    RECT all{0, 0, size_.cx, size_.cy};
+    HBRUSH back = CreateSolidBrush(Translate(backColor_));
+    FillRect(dc_, &all, back);
+    DeleteObject(back);
+}
+
+int ControlSurface::TextWidth(const std::string& text) const {
+    int widest = 0;
+    for (const std::string& line : Lines(text)) {
+        SIZE s;
+        if (dc_ && GetTextExtentPoint32(dc_, line.c_str(), static_cast<int>(line.size()), &s))
+            widest = std::max<int>(widest, s.cx);
+    }
+    return widest;
+}
+
+int ControlSurface::TextHeight(const std::string& text) const {
+    SIZE s;
+    if (!dc_ || !GetTextExtentPoint32(dc_, "X", 1, &s)) return 0;
+    return s.cy * static_cast<int>(Lines(text).size());
+}
+
+void ControlSurface::Print(const std::string& text) {
+    if (!dc_) return;
+    for (const std::string& line : Lines(text)) {
+        TextOut(dc_, static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
+                line.c_str(), static_cast<int>(line.size()));
+        SIZE s;
+        GetTextExtentPoint32(dc_, "X", 1, &s);
+        CurrentX = 0;
+        CurrentY += s.cy;
+    }
+}
+
+void ControlSurface::Refresh() {
+    if (!hwnd_) return;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    UpdateWindow(hwnd_);
+}
+
+double ControlSurface::ScaleX(double value, int from, int to) {
+    auto toTwips = [](double v, int mode) {
+        switch (mode) {
+        case vbPixels:
+            return v * kTwipsPerPixel;
+        case vbHimetric:
+            return v * 1440.0 / 2540.0;
+        default:
+            return v;
+        }
+    };
+    double twips = toTwips(value, from);
+    switch (to) {
+    case vbPixels:
+        return twips / kTwipsPerPixel;
+    case vbHimetric:
+        return twips * 2540.0 / 1440.0;
+    default:
+        return twips;
+    }
+}
+
+LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1; // the image covers everything
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        if (input_ &&
+            ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) || (msg >= WM_KEYDOWN && msg <= WM_CHAR))) {
+            InputHandler handler = input_; // the handler may replace itself
+            handler(msg, wParam, lParam);
+            return 0;
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace plat::host

@@ -1,0 +1,103 @@
+// A control's drawing surface: its child window and the persistent image behind it.
+//
+// The control draws into the image (hDC) and pushes it to the window with Refresh; the window's own
+// repaints are served from the image without calling the control. The surface also keeps what the
+// host surface offers a control: back and fore colour, font, text position, enabled state, mouse
+// pointer and icon, and the unit conversions (twips, pixels, HiMetric).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Types.h"
+#include "host/StdFont.h"
+#include "host/StdPicture.h"
+#include "user/User.h"
+
+namespace plat::host {
+
+// The screen's twips per pixel in both directions.
+constexpr int kTwipsPerPixel = 15;
+
+// Scale modes of ScaleX / ScaleY.
+constexpr int vbTwips = 1;
+constexpr int vbPixels = 3;
+constexpr int vbHimetric = 8;
+
+class ControlSurface {
+  public:
+    // Mouse and keyboard input of the window, as the host forwards it: message, button/key state.
+    using InputHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+    ControlSurface() = default;
+    ~ControlSurface();
+    ControlSurface(const ControlSurface&) = delete;
+    ControlSurface& operator=(const ControlSurface&) = delete;
+
+    // Makes the window (a child of parent) at a pixel rectangle of the parent's client area.
+    bool Create(HWND parent, const RECT& pixels, bool visible);
+    void Destroy();
+
+    HWND hWnd() const { return hwnd_; }
+    HDC hDC() const { return dc_; }
+    int ScaleWidth() const { return size_.cx; }
+    int ScaleHeight() const { return size_.cy; }
+
+    // Moves and sizes the window; the image keeps its top-left contents.
+    void Move(const RECT& pixels);
+    void SetVisible(bool visible);
+
+    uint32_t BackColor() const { return backColor_; }
+    void SetBackColor(uint32_t oleColour) { backColor_ = oleColour; }
+    uint32_t ForeColor() const { return foreColor_; }
+    void SetForeColor(uint32_t oleColour);
+    const std::shared_ptr<StdFont>& Font() const { return font_; }
+    void SetFont(std::shared_ptr<StdFont> font);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    int16_t MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int16_t pointer) { mousePointer_ = pointer; }
+    const std::shared_ptr<StdPicture>& MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(std::shared_ptr<StdPicture> icon) { mouseIcon_ = std::move(icon); }
+
+    float CurrentX = 0, CurrentY = 0; // pixels
+    // Fills the image with the back colour and puts the text position at (0, 0).
+    void Cls();
+    // Widest line and total height of the text in the surface's font (lines end at character 13 or 10).
+    int TextWidth(const std::string& text) const;
+    int TextHeight(const std::string& text) const;
+    // Writes the text at the current position in the fore colour with a transparent background, with
+    // whatever font is selected into the image's device context; the position moves to the next line.
+    void Print(const std::string& text);
+    // Pushes the image to the window now.
+    void Refresh();
+
+    // Converts between twips, pixels and HiMetric (vbTwips, vbPixels, vbHimetric).
+    static double ScaleX(double value, int from, int to);
+    static double ScaleY(double value, int from, int to) { return ScaleX(value, from, to); }
+
+    void SetInputHandler(InputHandler handler) { input_ = std::move(handler); }
+
+  private:
+    void MakeImage(int width, int height);
+    void ReleaseImage();
+    LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND hwnd_ = 0;
+    WNDPROC proc_ = 0;
+    HDC dc_ = 0;
+    HBITMAP image_ = 0;
+    HGDIOBJ oldBitmap_ = 0;
+    HGDIOBJ oldFont_ = 0;
+    SIZE size_;
+    uint32_t backColor_ = 0x8000000F;
+    uint32_t foreColor_ = 0x80000012;
+    std::shared_ptr<StdFont> font_ = std::make_shared<StdFont>();
+    StdFont::ListenerId fontListener_ = 0;
+    int16_t mousePointer_ = 0;
+    std::shared_ptr<StdPicture> mouseIcon_;
+    InputHandler input_;
+};
+
+} // namespace plat::host

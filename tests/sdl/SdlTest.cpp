@@ -1,0 +1,149 @@
+// The SDL2 backend on an X display (the test's own Xvfb when no display is set): the window on the
+// display shows the same pixels as the headless render of the same form.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "backend/HeadlessBackend.h"
+#include "backend/SdlBackend.h"
+#include "gdi/Gdi.h"
+#include "user/User.h"
+#include "user/WindowManager.h"
+
+// Last: the X headers define macros (None, Bool, Status) that clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace plat;
+
+// The display libraries (the desktop bus, X drivers loaded and unloaded by SDL) keep a few allocations
+// past exit that the leak checker cannot attribute; this executable holds only the display test, so
+// leak checking is left to the other test executables, which cover the same platform code.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace {
+
+// Xlib entry points, looked up at run time so that only this test needs the X library.
+struct Xlib {
+    void* lib = dlopen("libX11.so.6", RTLD_NOW);
+    decltype(&XOpenDisplay) open =
+        lib ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(lib, "XOpenDisplay")) : nullptr;
+    decltype(&XCloseDisplay) close =
+        lib ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(lib, "XCloseDisplay")) : nullptr;
+    decltype(&XGetImage) getImage =
+        lib ? reinterpret_cast<decltype(&XGetImage)>(dlsym(lib, "XGetImage")) : nullptr;
+    decltype(&XSync) sync = lib ? reinterpret_cast<decltype(&XSync)>(dlsym(lib, "XSync")) : nullptr;
+    bool ok() const { return open && close && getImage && sync; }
+    ~Xlib() {
+        if (lib) dlclose(lib);
+    }
+};
+
+// An Xvfb of the test's own, started only when there is no display.
+class OwnDisplay {
+  public:
+    explicit OwnDisplay(Xlib& x) {
+        if (std::getenv("DISPLAY") || access("/usr/bin/Xvfb", X_OK) != 0) return;
+        std::string name = ":" + std::to_string(90 + getpid() % 100);
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && pid_ > 0; ++i) {
+            if (Display* d = x.open(name.c_str())) {
+                x.close(d);
+                setenv("DISPLAY", name.c_str(), 1);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~OwnDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            unsetenv("DISPLAY");
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+HWND BuildForm() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = RegisterWindowProc([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT && GetWindowLong(h, GWL_ID) == 5) {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            HBRUSH b = CreateSolidBrush(RGB(200, 30, 40));
+            RECT r{4, 4, 40, 20};
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        return DefWindowProc(h, m, w, l);
+    });
+    wc.lpszClassName = "SdlForm";
+    wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+    RegisterClass(&wc);
+    HWND form = CreateWindowEx(0, "SdlForm", "Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 40, 220, 140, 0, 0,
+                               0, nullptr);
+    CreateWindowEx(WS_EX_CLIENTEDGE, "SdlForm", "", WS_CHILD | WS_VISIBLE, 10, 10, 120, 60, form, 5, 0,
+                   nullptr);
+    return form;
+}
+
+} // namespace
+
+TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
+    Xlib x;
+    if (!x.ok()) GTEST_SKIP() << "no X library";
+    OwnDisplay own(x);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display and no Xvfb";
+
+    std::unique_ptr<gdi::Bitmap> expected;
+    {
+        System headless;
+        headless.service<HeadlessBackend>();
+        HWND form = BuildForm();
+        expected = headless.service<HeadlessBackend>().WindowShot(form);
+    }
+    ASSERT_TRUE(expected);
+
+    System sys;
+    SdlBackend& sdl = sys.service<SdlBackend>();
+    ASSERT_TRUE(sdl.ok());
+    HWND form = BuildForm();
+    for (int i = 0; i < 20; ++i)
+        sdl.idle(0); // show the window and take the display's events
+    ASSERT_NE(sdl.NativeWindow(form), nullptr);
+
+    Display* d = x.open(nullptr);
+    ASSERT_NE(d, nullptr);
+    x.sync(d, False);
+    XImage* img = x.getImage(d, DefaultRootWindow(d), 50, 40, 220, 140, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    int differing = 0;
+    for (int yy = 0; yy < 140; ++yy)
+        for (int xx = 0; xx < 220; ++xx) {
+            unsigned long p = img->f.get_pixel(img, xx, yy);
+            COLORREF shown = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            differing += shown != (expected->row(yy)[xx] & 0xFFFFFF);
+        }
+    img->f.destroy_image(img);
+    x.close(d);
+    EXPECT_EQ(differing, 0);
+}
