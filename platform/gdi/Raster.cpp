@@ -24,15 +24,16 @@ template <uint8_t R, int K> constexpr uint32_t Minterm(uint32_t p, uint32_t s, u
 }
 
 template <uint8_t R> constexpr uint32_t ApplyRop(uint32_t p, uint32_t s, uint32_t d) {
-    return (Minterm<R, 0>(p, s, d) | Minterm<R, 1>(p, s, d) | Minterm<R, 2>(p, s, d) | Minterm<R, 3>(p, s, d) |
-            Minterm<R, 4>(p, s, d) | Minterm<R, 5>(p, s, d) | Minterm<R, 6>(p, s, d) | Minterm<R, 7>(p, s, d)) &
+    return (Minterm<R, 0>(p, s, d) | Minterm<R, 1>(p, s, d) | Minterm<R, 2>(p, s, d) |
+            Minterm<R, 3>(p, s, d) | Minterm<R, 4>(p, s, d) | Minterm<R, 5>(p, s, d) |
+            Minterm<R, 6>(p, s, d) | Minterm<R, 7>(p, s, d)) &
            kPixelMask;
 }
 
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, const uint32_t* p, int n);
 
-template <uint8_t R> void RopRow(uint32_t* __restrict d, const uint32_t* __restrict s, const uint32_t* __restrict p,
-                                 int n) {
+template <uint8_t R>
+void RopRow(uint32_t* __restrict d, const uint32_t* __restrict s, const uint32_t* __restrict p, int n) {
     constexpr bool usesS = (((R >> 2) ^ R) & 0x33) != 0;
     constexpr bool usesP = (((R >> 4) ^ R) & 0x0F) != 0;
     for (int i = 0; i < n; ++i) {
@@ -49,10 +50,16 @@ template <size_t... I> constexpr std::array<RowFn, 256> MakeRowTable(std::index_
 
 constexpr std::array<RowFn, 256> kRowFns = MakeRowTable(std::make_index_sequence<256>{});
 
-bool RopUsesSource(uint8_t r) { return (((r >> 2) ^ r) & 0x33) != 0; }
-bool RopUsesPattern(uint8_t r) { return (((r >> 4) ^ r) & 0x0F) != 0; }
+bool RopUsesSource(uint8_t r) {
+    return (((r >> 2) ^ r) & 0x33) != 0;
+}
+bool RopUsesPattern(uint8_t r) {
+    return (((r >> 4) ^ r) & 0x0F) != 0;
+}
 
-bool IsIndexed(const Bitmap& bm) { return bm.dibSection && bm.bpp == 1; }
+bool IsIndexed(const Bitmap& bm) {
+    return bm.dibSection && bm.bpp == 1;
+}
 
 // Converts a source row into the destination's representation, following the platform's rules:
 // monochrome to colour takes the destination DC's text colour for 0 bits and background colour for
@@ -66,7 +73,8 @@ void ConvertSourceRow(const DC& sdc, const Bitmap& sbm, int sx, int sy, const DC
             std::memcpy(out, in, n * sizeof(uint32_t));
         } else {
             COLORREF zero = ddc.st.textColour & kPixelMask, one = ddc.st.bkColour & kPixelMask;
-            for (int i = 0; i < n; ++i) out[i] = in[i] ? one : zero;
+            for (int i = 0; i < n; ++i)
+                out[i] = in[i] ? one : zero;
         }
         return;
     }
@@ -76,17 +84,19 @@ void ConvertSourceRow(const DC& sdc, const Bitmap& sbm, int sx, int sy, const DC
     }
 }
 
-}  // namespace
+} // namespace
 
 void BrushRow(const DC& dc, const Brush* brush, int deviceY, uint32_t out[8]) {
     if (!brush || brush->style == BS_NULL) {
-        for (int i = 0; i < 8; ++i) out[i] = 0;
+        for (int i = 0; i < 8; ++i)
+            out[i] = 0;
         return;
     }
     if (brush->style == BS_SOLID) {
         COLORREF c = brush->sysColorIndex >= 0 ? GetSysColor(brush->sysColorIndex) : brush->colour;
         uint32_t v = dc.toTarget(c);
-        for (int i = 0; i < 8; ++i) out[i] = v;
+        for (int i = 0; i < 8; ++i)
+            out[i] = v;
         return;
     }
     int py = ((deviceY - dc.st.brushOrg.y - dc.origin.y) % 8 + 8) % 8;
@@ -94,8 +104,10 @@ void BrushRow(const DC& dc, const Brush* brush, int deviceY, uint32_t out[8]) {
     bool mono = dc.targetMono();
     for (int i = 0; i < 8; ++i) {
         uint32_t v = brush->pattern[py * 8 + ((i - shift + 8) % 8)];
-        if (brush->monoPattern) out[i] = mono ? v : colourFromMono(v, dc.st.textColour, dc.st.bkColour);
-        else out[i] = dc.toTarget(v);
+        if (brush->monoPattern)
+            out[i] = mono ? v : colourFromMono(v, dc.st.textColour, dc.st.bkColour);
+        else
+            out[i] = dc.toTarget(v);
     }
 }
 
@@ -103,7 +115,8 @@ namespace {
 
 // Fills row buffer `out` (n pixels starting at device x) with the brush's pattern.
 void ExpandPattern(const uint32_t row8[8], int deviceX, int n, uint32_t* out) {
-    for (int i = 0; i < n; ++i) out[i] = row8[(deviceX + i) & 7];
+    for (int i = 0; i < n; ++i)
+        out[i] = row8[(deviceX + i) & 7];
 }
 
 // Runs one raster operation over a device rectangle of a DC's surface. `source` gives the source
@@ -131,9 +144,11 @@ void RunRop(DC& dc, Bitmap& bm, const RECT& r, const Brush* brush, uint8_t rop, 
         uint32_t* d = bm.row(y) + r.left;
         if (indexed) {
             // Work on colours and store the nearest table entry.
-            for (int i = 0; i < n; ++i) tmp[i] = bm.tableColour(d[i]);
+            for (int i = 0; i < n; ++i)
+                tmp[i] = bm.tableColour(d[i]);
             fn(tmp.data(), s, pat.data(), n);
-            for (int i = 0; i < n; ++i) d[i] = bm.nearestIndex(tmp[i]);
+            for (int i = 0; i < n; ++i)
+                d[i] = bm.nearestIndex(tmp[i]);
         } else if (rop == 0xCC && s) {
             std::memcpy(d, s, n * sizeof(uint32_t));
         } else if (rop == 0xF0) {
@@ -144,7 +159,24 @@ void RunRop(DC& dc, Bitmap& bm, const RECT& r, const Brush* brush, uint8_t rop, 
     }
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// Fills n pixels with one value. Long runs use the processor's string store, which on current x86
+// parts writes whole cache lines without reading them first (what makes memset fast); vector stores
+// would read every line before writing it and run at about half that speed.
+void FillBlock(uint32_t* d, size_t n, uint32_t value) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (n >= 256) {
+        asm volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+        return;
+    }
+#endif
+    std::fill(d, d + n, value);
+}
+
+} // namespace
 
 void PatternFill(DC& dc, const RECT& deviceRect, const Brush* brush, DWORD rop) {
     Bitmap* bm = dc.surface();
@@ -156,16 +188,18 @@ void PatternFill(DC& dc, const RECT& deviceRect, const Brush* brush, DWORD rop) 
         // The common solid fill: one value per row.
         uint32_t row8[8];
         BrushRow(dc, brush, r.top, row8);
-        for (int y = r.top; y < r.bottom; ++y) {
-            uint32_t* d = bm->row(y) + r.left;
-            std::fill(d, d + r.width(), row8[0]);
+        if (r.left == 0 && r.right == bm->width) { // whole rows lie end to end: one fill of the block
+            FillBlock(bm->row(r.top), static_cast<size_t>(r.height()) * bm->width, row8[0]);
+            return;
         }
+        for (int y = r.top; y < r.bottom; ++y)
+            FillBlock(bm->row(y) + r.left, r.width(), row8[0]);
         return;
     }
     RunRop(dc, *bm, r, brush, code, [](int, uint32_t*) -> const uint32_t* { return nullptr; });
 }
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
@@ -200,8 +234,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
 int FillRect(HDC hdc, const RECT* rect, HBRUSH hbr) {
     DC* dc = dcFrom(hdc);
     if (!dc || !rect) return 0;
-    const Brush* brush = (hbr >= 1 && hbr <= 31) ? brushFrom(GetSysColorBrush(static_cast<int>(hbr) - 1))
-                                                 : brushFrom(hbr);
+    const Brush* brush =
+        (hbr >= 1 && hbr <= 31) ? brushFrom(GetSysColorBrush(static_cast<int>(hbr) - 1)) : brushFrom(hbr);
     if (!brush) return 0;
     RECT r = *rect;
     OffsetRect(&r, dc->origin.x, dc->origin.y);
@@ -236,7 +270,9 @@ BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xSrc, int ySrc, 
     int dx = x + dc->origin.x, dy = y + dc->origin.y;
     int sx = xSrc + sdc->origin.x, sy = ySrc + sdc->origin.y;
     RECT dr = IntersectRects(MakeRect(dx, dy, w, h), dc->deviceClip());
-    RECT srcBounds = sdc->deviceClip();
+    // The source is limited by its surface (and a window's visible part), never by its clip region.
+    RECT srcBounds{0, 0, sbm->width, sbm->height};
+    if (sdc->visible) srcBounds = IntersectRects(srcBounds, *sdc->visible);
     RECT sr = MakeRect(sx + (dr.left - dx), sy + (dr.top - dy), dr.width(), dr.height());
     RECT sClipped = IntersectRects(sr, srcBounds);
     dr.left += sClipped.left - sr.left;
@@ -261,6 +297,14 @@ BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xSrc, int ySrc, 
         from = copy.get();
     }
     bool direct = (from->mono() == dbm->mono()) && !IsIndexed(*from) && !IsIndexed(*dbm);
+    // Whole rows of equally wide bitmaps lie end to end: one copy of the block lets the C library use
+    // its fastest path (non-temporal stores for large blocks) instead of a copy per row.
+    if (code == 0xCC && direct && offX == 0 && dr.left == 0 && dr.right == dbm->width &&
+        from->width == dbm->width) {
+        std::memcpy(dbm->row(dr.top), from->row(dr.top + offY),
+                    static_cast<size_t>(dr.height()) * dbm->width * sizeof(uint32_t));
+        return TRUE;
+    }
     RunRop(*dc, *dbm, dr, brushFrom(dc->st.brush), code, [&](int yy, uint32_t* buf) -> const uint32_t* {
         int syy = yy + offY, sxx = dr.left + offX;
         if (direct) return from->row(syy) + sxx;
@@ -270,4 +314,4 @@ BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xSrc, int ySrc, 
     return TRUE;
 }
 
-}  // namespace plat
+} // namespace plat
