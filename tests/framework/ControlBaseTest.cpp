@@ -151,4 +151,26 @@ TEST_F(CommonMembersTest, AColourSchemeSwitchRepaintsARunModeControlOnlyAndGoesN
     plat::SetColorScheme("classic");
 }
 
+TEST_F(CommonMembersTest, MousePointerIsThePointerOverTheControl) {
+    auto form = Make(true);
+    auto ext = form->Add("UxKit2.rkxSample", "Sample1", -1, nullptr, &lib);
+    ext->Put("Width", 1500);
+    ext->Put("Height", 600);
+    form->Show();
+    plat::RECT r;
+    ASSERT_TRUE(plat::GetWindowRect(static_cast<plat::HWND>(CLng(ext->Get("hWnd"))), &r));
+    screen.MouseMove(r.left + 5, r.top + 5);
+    const plat::HCURSOR own = screen.CurrentCursor();
+    ext->Put("MousePointer", 11); // shows at once, the pointer being over the control
+    EXPECT_EQ(plat::StandardCursorId(screen.CurrentCursor()), plat::IDC_WAIT);
+    ext->Put("MousePointer", 2);
+    screen.MouseMove(r.left + 6, r.top + 6);
+    EXPECT_EQ(plat::StandardCursorId(screen.CurrentCursor()), plat::IDC_CROSS);
+    ext->Put("MousePointer", 0);
+    screen.MouseMove(r.left + 5, r.top + 5);
+    EXPECT_EQ(screen.CurrentCursor(), own);
+    EXPECT_EQ(plat::StandardCursorId(own), plat::IDC_ARROW);
+    form->Unload();
+}
+
 } // namespace
