@@ -3,7 +3,7 @@
 #include <cmath>
 #include <exception>
 
-#include "design/frmAboutX.h"
+#include "framework/AboutBoxHook.h"
 #include "framework/modGDI.h"
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
 #include "framework/modErrors.h"
 #include "gdi/Gdi.h"
@@ -238,13 +239,11 @@ void frmAboutX::LinkClick(int index) {
                            plat::host::vbCritical | plat::host::vbOKOnly, "Web Access");
 }
 
-void ShowAboutBox() {
-    try {
-        frmAboutX box;
-        box.Show();
-    } catch (const std::exception&) {
-        // The About method never raises to the host.
-    }
-}
+// The controls' About method reaches the box through the framework's hook.
+[[maybe_unused]] static const bool installed = (SetAboutBoxHandler([] {
+                                                    frmAboutX box;
+                                                    box.Show();
+                                                }),
+                                                true);
 
 } // namespace uxkit2

@@ -1,6 +1,6 @@
 // The library's about box: title and version, comments, copyright and trademarks, and two links (the
-// maker's web site and support e-mail) handed to the desktop's opener. Every control's About method
-// shows it through ShowAboutBox.
+// maker's web site and support e-mail) handed to the desktop's opener. It installs itself as the
+// framework's about box, so every control's About method (ShowAboutBox) shows it modally.
 #pragma once
 #include <memory>
 #include <string>
@@ -42,8 +42,5 @@ class frmAboutX {
 
     plat::host::DialogForm dialog_;
 };
-
-// Shows the about box modally without an owner; never raises.
-void ShowAboutBox();
 
 } // namespace uxkit2
