@@ -1,5 +1,6 @@
 // The uxkit2 command-line tool: one function per command, looked up by name.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -12,20 +13,31 @@
 #include "RunCommand.h"
 #include "ToolSupport.h"
 #include "TypelibCommand.h"
+#include "backend/HeadlessBackend.h"
+#include "backend/SdlBackend.h"
 #include "core/System.h"
+#include "framework/Library.h"
 #include "gdi/Gdi.h"
 #include "gdi/ImageCodec.h"
+#include "host/Form.h"
+#include "host/HostError.h"
+#include "services/Shell.h"
+#include "user/User.h"
 
 namespace {
 
 using uxkit2tool::Args;
+using uxkit2tool::HasFlag;
 using uxkit2tool::Option;
 
 constexpr const char* kUsage =
     "usage: uxkit2 COMMAND [ARGS]\n"
     "\n"
     "commands:\n"
-    "  gallery [-o OUT.png]   render the gallery headless to OUT.png (default gallery.png)\n"
+    "  gallery [-o OUT.png] [--headless] [--primitives] [--form FILE]\n"
+    "                         show the gallery form in a window; without a display, with --headless or\n"
+    "                         with -o, render it to OUT.png (default gallery.png). --primitives renders\n"
+    "                         the drawing primitives sheet instead\n"
     "  help                   this text\n"
     "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n"
     "  play FORM SCRIPT [-o OUT.png] [--design]\n"
@@ -41,12 +53,7 @@ bool WriteFile(const std::string& path, const plat::Bytes& bytes) {
     return static_cast<bool>(out.flush());
 }
 
-int Gallery(const Args& args) {
-    std::string out = "gallery.png";
-    if (!Option(args, "-o", out)) {
-        std::fprintf(stderr, "uxkit2 gallery: -o needs a file name\n");
-        return 2;
-    }
+int PrimitivesSheet(const std::string& out) {
     plat::System sys;
     plat::HDC screen = plat::GetDC(0);
     plat::HDC dc = plat::CreateCompatibleDC(screen);
@@ -69,6 +76,79 @@ int Gallery(const Args& args) {
     }
     std::printf("wrote %s\n", out.c_str());
     return 0;
+}
+
+// The gallery form: given with --form, else examples/gallery.uxf from the working directory or the
+// source tree the tool was built from.
+std::string GalleryForm(const Args& args) {
+    std::string form;
+    Option(args, "--form", form);
+    if (!form.empty()) return form;
+    if (std::ifstream("examples/gallery.uxf")) return "examples/gallery.uxf";
+    return std::string(UXKIT2_EXAMPLES_DIR) + "/gallery.uxf";
+}
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// Runs the form in real windows until its window is closed.
+int ShowGallery(plat::System& sys, const std::string& path) {
+    auto form = plat::host::Form::LoadFile(path, true, uxkit2::Types());
+    form->Show();
+    plat::HWND hwnd = form->hWnd();
+    // Closing the gallery's window ends the program.
+    plat::WNDPROC previous = 0;
+    plat::WNDPROC quit = plat::RegisterWindowProc(
+        [&previous](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) -> plat::LRESULT {
+            if (m == plat::WM_DESTROY) plat::PostQuitMessage(0);
+            return plat::CallWindowProc(previous, h, m, w, l);
+        });
+    previous = static_cast<plat::WNDPROC>(
+        plat::SetWindowLong(hwnd, plat::GWL_WNDPROC, static_cast<plat::LONG>(quit)));
+    sys.service<plat::SdlBackend>().Present();
+    plat::RunMessageLoop();
+    form->Unload();
+    plat::UnregisterWindowProc(quit);
+    return 0;
+}
+
+int RenderGallery(plat::System& sys, const std::string& path, const std::string& out) {
+    auto& screen = sys.service<plat::HeadlessBackend>();
+    auto form = plat::host::Form::LoadFile(path, true, uxkit2::Types());
+    form->Show();
+    plat::DoEvents();
+    bool saved = screen.SaveWindowShot(form->hWnd(), out);
+    form->Unload();
+    if (!saved) {
+        std::fprintf(stderr, "uxkit2 gallery: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", out.c_str());
+    return 0;
+}
+
+int Gallery(const Args& args) {
+    std::string out;
+    std::string form;
+    if (!Option(args, "-o", out) || !Option(args, "--form", form)) {
+        std::fprintf(stderr, "uxkit2 gallery: -o and --form need a file name\n");
+        return 2;
+    }
+    const bool toFile = !out.empty() || HasFlag(args, "--headless") || !HasDisplay();
+    if (out.empty()) out = "gallery.png";
+    if (HasFlag(args, "--primitives")) return PrimitivesSheet(out);
+    const std::string path = GalleryForm(args);
+    plat::System sys;
+    // The gallery's links go nowhere while it renders to a file.
+    if (toFile) plat::SetShellOpener([](const std::string&) { return plat::SE_ERR_NOASSOC; });
+    try {
+        if (!toFile && sys.service<plat::SdlBackend>().ok()) return ShowGallery(sys, path);
+        return RenderGallery(sys, path, out);
+    } catch (const plat::host::Error& e) {
+        std::fprintf(stderr, "uxkit2 gallery: %s\n", e.Description().c_str());
+        return 1;
+    }
 }
 
 struct Command {

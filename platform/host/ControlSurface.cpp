@@ -60,6 +60,7 @@ bool ControlSurface::Create(HWND parent, const RECT& pixels, bool visible) {
     proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return Procedure(h, m, w, l); });
     SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
     MakeImage(pixels.width(), pixels.height());
+    if (mask_ != CLR_NONE) SetWindowMaskColour(hwnd_, mask_);
     SetFont(font_);
     Cls();
     return true;
@@ -121,6 +122,14 @@ void ControlSurface::Move(const RECT& pixels) {
 
 void ControlSurface::SetVisible(bool visible) {
     if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void ControlSurface::SetMaskColour(COLORREF colour) {
+    if (mask_ == colour) return;
+    mask_ = colour;
+    if (!hwnd_) return;
+    SetWindowMaskColour(hwnd_, colour);
+    InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void ControlSurface::SetForeColor(uint32_t oleColour) {

@@ -62,6 +62,10 @@ class ControlSurface {
     void SetMousePointer(int16_t pointer);
     const std::shared_ptr<StdPicture>& MouseIcon() const { return mouseIcon_; }
     void SetMouseIcon(std::shared_ptr<StdPicture> icon);
+    // Transparent back style: where the image holds the mask colour the parent shows through (and
+    // the pointer passes through). CLR_NONE makes the surface opaque again.
+    void SetMaskColour(COLORREF colour);
+    COLORREF MaskColour() const { return mask_; }
 
     float CurrentX = 0, CurrentY = 0; // pixels
     // Fills the image with the back colour and puts the text position at (0, 0).
@@ -101,6 +105,7 @@ class ControlSurface {
     int16_t mousePointer_ = 0;
     std::shared_ptr<StdPicture> mouseIcon_;
     InputHandler input_;
+    COLORREF mask_ = CLR_NONE;
 };
 
 } // namespace plat::host

@@ -1,0 +1,279 @@
+#include "host/DialogForm.h"
+
+#include <algorithm>
+
+#include "gdi/Gdi.h"
+#include "host/ControlSurface.h"
+#include "text/Text.h"
+#include "user/UserDraw.h"
+
+namespace plat::host {
+
+namespace {
+
+constexpr const char* kDialogClass = "UxKit2Dialog";
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
+
+int Px(int twips) {
+    // Rounded to the nearest pixel, halves away from zero, so -135 twips is -9 pixels.
+    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
+                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
+
+COLORREF Rgb(uint32_t ole) {
+    COLORREF c = 0;
+    return OleTranslateColor(ole, 0, &c) == S_OK ? c : 0;
+}
+
+void Fill(HDC dc, const RECT& r, uint32_t ole) {
+    HBRUSH b = CreateSolidBrush(Rgb(ole));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+bool Clickable(const DialogPart& p) {
+    return p.kind == DialogPart::LinkLabel || p.kind == DialogPart::CommandButton || p.onClick;
+}
+
+UINT LabelFormat(const DialogPart& p) {
+    return DT_LEFT | DT_NOPREFIX | (p.wordWrap ? DT_WORDBREAK : 0);
+}
+
+} // namespace
+
+DialogForm::DialogForm(std::string caption, int widthTwips, int heightTwips, uint32_t backColor,
+                       std::shared_ptr<StdFont> font)
+    : caption_(std::move(caption)), width_(widthTwips), height_(heightTwips), backColor_(backColor),
+      font_(font ? std::move(font) : std::make_shared<StdFont>()) {}
+
+DialogForm::~DialogForm() {
+    Close();
+    if (proc_) UnregisterWindowProc(proc_);
+    for (auto& p : parts_)
+        if (p->picture) DeleteObject(p->picture);
+    if (linkCursor_) DestroyCursor(linkCursor_);
+}
+
+RECT DialogForm::PixelRect(const DialogPart& p) {
+    return RECT{Px(p.left), Px(p.top), Px(p.left + p.width), Px(p.top + p.height)};
+}
+
+DialogPart& DialogForm::Add(DialogPart part) {
+    parts_.push_back(std::make_unique<DialogPart>(std::move(part)));
+    Measure(*parts_.back());
+    return *parts_.back();
+}
+
+DialogPart* DialogForm::Find(const std::string& name, int index) {
+    for (auto& p : parts_)
+        if (p->name == name && p->index == index) return p.get();
+    return nullptr;
+}
+
+void DialogForm::SetCaption(DialogPart& part, std::string caption) {
+    part.caption = std::move(caption);
+    Measure(part);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void DialogForm::SetLinkCursor(HCURSOR cursor) {
+    if (linkCursor_) DestroyCursor(linkCursor_);
+    linkCursor_ = cursor;
+}
+
+void DialogForm::Measure(DialogPart& part) {
+    if (!part.autoSize || (part.kind != DialogPart::Label && part.kind != DialogPart::LinkLabel)) return;
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(0, screen);
+    const auto& font = part.font ? part.font : font_;
+    HGDIOBJ old = SelectObject(dc, font->hFont());
+    // A wrapping label keeps its width and grows downwards; any other takes the text's own extent.
+    RECT r{0, 0, part.wordWrap ? std::max(Px(part.width), 1) : 0, 0};
+    DrawText(dc, part.caption.c_str(), static_cast<int>(part.caption.size()), &r,
+             LabelFormat(part) | DT_CALCRECT);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    if (!part.wordWrap) part.width = r.width() * kTwipsPerPixel;
+    part.height = r.height() * kTwipsPerPixel;
+}
+
+bool DialogForm::Create() {
+    if (hwnd_) return true;
+    WNDCLASS existing;
+    if (!GetClassInfo(0, kDialogClass, &existing)) {
+        WNDCLASS wc;
+        wc.lpfnWndProc = DefWindowProcId();
+        wc.lpszClassName = kDialogClass;
+        RegisterClass(&wc);
+    }
+    const int w = Px(width_), h = Px(height_);
+    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
+    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
+    hwnd_ = CreateWindowEx(WS_EX_DLGMODALFRAME, kDialogClass, caption_.c_str(), kDialogStyle, x, y, w, h, 0,
+                           0, 0, nullptr);
+    if (!hwnd_) return false;
+    if (proc_) UnregisterWindowProc(proc_);
+    proc_ = RegisterWindowProc(
+        [this](HWND hw, UINT m, WPARAM wp, LPARAM lp) { return Procedure(hw, m, wp, lp); });
+    SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
+    return true;
+}
+
+void DialogForm::ShowModal() {
+    if (!Create()) return;
+    ShowWindow(hwnd_, SW_SHOW);
+    SetFocus(hwnd_);
+    if (onActivate) onActivate();
+    UpdateWindow(hwnd_);
+    RunModalLoop([this] { return hwnd_ == 0; });
+}
+
+void DialogForm::Close() {
+    HWND hwnd = hwnd_;
+    hwnd_ = 0;
+    pressed_ = nullptr;
+    // The procedure stays registered until the dialog goes: Close may run inside it.
+    if (hwnd) DestroyWindow(hwnd);
+}
+
+DialogPart* DialogForm::PartAt(int x, int y) {
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        DialogPart& p = **it;
+        if (!Clickable(p)) continue;
+        RECT r = PixelRect(p);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return &p;
+    }
+    return nullptr;
+}
+
+void DialogForm::Click(DialogPart& part) {
+    if (part.onClick) part.onClick(part);
+}
+
+void DialogForm::Paint(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    Fill(dc, client, backColor_);
+    for (const auto& p : parts_)
+        PaintPart(dc, *p);
+}
+
+void DialogForm::PaintPart(HDC dc, const DialogPart& p) {
+    RECT r = PixelRect(p);
+    switch (p.kind) {
+    case DialogPart::Shape:
+        Fill(dc, r, p.backColor);
+        return;
+    case DialogPart::Line: {
+        HPEN pen = CreatePen(PS_SOLID, 1, Rgb(p.foreColor));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, r.left, r.top, nullptr);
+        LineTo(dc, r.right, r.bottom);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        return;
+    }
+    case DialogPart::Picture: {
+        if (!p.picture) return;
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, p.picture);
+        BitBlt(dc, r.left, r.top, r.width(), r.height(), mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        return;
+    }
+    case DialogPart::CommandButton: {
+        RECT face = r;
+        if (p.isDefault) {
+            // The default button wears a dark outer frame.
+            HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
+            FrameRect(dc, &face, frame);
+            DeleteObject(frame);
+            InflateRect(&face, -1, -1);
+        }
+        DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed_ == &p ? DFCS_PUSHED : 0));
+        HGDIOBJ old = SelectObject(dc, (p.font ? p.font : font_)->hFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (pressed_ == &p) OffsetRect(&face, 1, 1);
+        DrawText(dc, p.caption.c_str(), static_cast<int>(p.caption.size()), &face,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+        return;
+    }
+    case DialogPart::Label:
+    case DialogPart::LinkLabel: {
+        Fill(dc, r, p.backColor);
+        HGDIOBJ old = SelectObject(dc, (p.font ? p.font : font_)->hFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, Rgb(p.foreColor));
+        DrawText(dc, p.caption.c_str(), static_cast<int>(p.caption.size()), &r, LabelFormat(p));
+        SelectObject(dc, old);
+        return;
+    }
+    }
+}
+
+LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        Paint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && onActivate) onActivate();
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_SETCURSOR: {
+        POINT pt;
+        if (linkCursor_ && LOWORD(lParam) == HTCLIENT && GetCursorPos(&pt) && ScreenToClient(hwnd, &pt))
+            if (DialogPart* p = PartAt(pt.x, pt.y); p && p->kind == DialogPart::LinkLabel) {
+                SetCursor(linkCursor_);
+                return TRUE;
+            }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+    case WM_LBUTTONDOWN: {
+        DialogPart* p = PartAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (p && p->kind == DialogPart::CommandButton) {
+            pressed_ = p;
+            SetCapture(hwnd);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        DialogPart* p = PartAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        DialogPart* pressed = pressed_;
+        if (pressed) {
+            pressed_ = nullptr;
+            ReleaseCapture();
+            InvalidateRect(hwnd, nullptr, FALSE);
+            if (p == pressed) Click(*p);
+        } else if (p && p->kind == DialogPart::LinkLabel) {
+            Click(*p);
+        }
+        return 0;
+    }
+    case WM_KEYDOWN:
+        for (auto& p : parts_)
+            if (p->kind == DialogPart::CommandButton &&
+                ((wParam == VK_RETURN && p->isDefault) || (wParam == VK_ESCAPE && p->isCancel))) {
+                Click(*p);
+                return 0;
+            }
+        return 0;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace plat::host
