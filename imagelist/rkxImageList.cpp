@@ -295,6 +295,9 @@ void rkxImageList::SetKey(int index, const Variant& value) {
     if (!list_ || index < 0) return;
     const std::string key = Given(value) ? plat::host::CStr(value) : std::string();
     if (keys_.size() <= static_cast<size_t>(index)) keys_.resize(static_cast<size_t>(index) + 1);
+    // Character 255 separates the stored keys: a key holding it would come back split, shifting the
+    // keys of every later image. It is refused the way a duplicate is.
+    if (key.find(kKeySeparatorUtf8) != std::string::npos) return;
     if (!key.empty()) {
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (static_cast<int>(i) == index) continue;
