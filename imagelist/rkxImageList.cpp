@@ -7,6 +7,7 @@
 
 #include "comctl/ImageList.h"
 #include "core/Codepage.h"
+#include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
 #include "framework/LibraryResources.h"
 #include "framework/modErrors.h"
@@ -632,6 +633,10 @@ void rkxImageList::PaintDesignLook(plat::HDC hdc, int W, int H) const {
     plat::SetBkMode(hdc, mode);
 }
 
+void rkxImageList::About() {
+    ShowAboutBox();
+}
+
 // ---- dispatch ----------------------------------------------------------------------------------------
 
 const plat::host::ClassInfo& rkxImageList::ClassDescription() {
@@ -688,6 +693,7 @@ const plat::host::ClassInfo& rkxImageList::ClassDescription() {
             .Returns("IPictureDisp")
             .Method("SaveToFile", 0x60030017, &rkxImageList::SaveToFile, {"sFile"})
             .Method("LoadFromFile", 0x60030018, &rkxImageList::LoadFromFile, {"sFile"})
+            .Method("About", plat::host::DISPID_ABOUTBOX, &rkxImageList::About)
             .Creatable()
             .Build();
     return info;

@@ -107,6 +107,9 @@ class rkxImageList : public ControlBase {
     // The design-time look on a client area of W x H.
     void PaintDesignLook(plat::HDC hdc, int W, int H) const;
 
+    // The library's about box, modally; never raises.
+    void About();
+
     // "<application>.qztyImageList", the source of the errors raised by keys and files.
     static std::string ErrorSource();
 

@@ -10,6 +10,7 @@
 #include "backend/HeadlessBackend.h"
 #include "comctl/ImageList.h"
 #include "core/System.h"
+#include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
 #include "gdi/Gdi.h"
 #include "gdi/GdiObjects.h"
@@ -250,6 +251,12 @@ TEST(ImageListTypes, RegisteredWithTheLibraryBesideTheToolbarModel) {
     System sys;
     auto object = uxkit2::Types().CreateObject("uxkit2.RKXIMAGELIST");
     EXPECT_TRUE(std::dynamic_pointer_cast<rkxImageList>(object));
+    int shown = 0;
+    auto previous = uxkit2::SetAboutBoxHandler([&] { ++shown; });
+    std::vector<Variant> none;
+    object->Invoke(DISPID_ABOUTBOX, InvokeKind::Method, none);
+    uxkit2::SetAboutBoxHandler(previous);
+    EXPECT_EQ(shown, 1);
 }
 
 } // namespace
