@@ -101,6 +101,8 @@ std::string rkxImageList::ErrorSource() {
 
 void rkxImageList::InitProperties() {
     Create();
+    // A control just placed has whatever size the container gave it.
+    KeepSize();
     Refresh();
 }
 
@@ -160,17 +162,23 @@ void rkxImageList::WriteProperties(plat::host::PropertyBag& bag) {
 }
 
 void rkxImageList::Show() {
+    // A form file may have stored any size; the host only reports changes made after loading.
+    KeepSize();
     Paint();
 }
 
 void rkxImageList::Resize() {
-    if (auto extender = GetExtender()) {
-        const float size = static_cast<float>(kDesignSize * plat::host::kTwipsPerPixel);
-        // Each change comes back here through the host; the size then stands and nothing moves again.
-        if (extender->Width() != size) extender->SetWidth(size);
-        if (extender->Height() != size) extender->SetHeight(size);
-    }
+    KeepSize();
     Refresh();
+}
+
+void rkxImageList::KeepSize() {
+    auto extender = GetExtender();
+    if (!extender) return;
+    const float size = static_cast<float>(kDesignSize * plat::host::kTwipsPerPixel);
+    // Each change comes back to Resize through the host; the size then stands and nothing moves again.
+    if (extender->Width() != size) extender->SetWidth(size);
+    if (extender->Height() != size) extender->SetHeight(size);
 }
 
 void rkxImageList::Paint() {

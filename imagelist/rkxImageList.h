@@ -117,6 +117,8 @@ class rkxImageList : public ControlBase {
     void SetKey(int index, const Variant& value);
     void ResizeKeys();
     void ReportImagesChanged();
+    // Sets the control's size to 38 x 38 pixels through its extender.
+    void KeepSize();
     // After LoadFromFile, whole or not: geometry and images changed, repaint.
     void ReportLoaded();
     int AddRebuiltIcons(std::span<const uint8_t> records);

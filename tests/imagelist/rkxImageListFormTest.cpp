@@ -150,7 +150,10 @@ TEST_F(ImageListOnAForm, AnEmptyListSavesOnlyItsGeometryAndLoadsEmpty) {
     EXPECT_FALSE(bag.Contains("ImageHeight")); // equal to its default
     EXPECT_FALSE(bag.Contains("Images"));
     EXPECT_FALSE(bag.Contains("Keys"));
+    data.controls.at(0).extender.width = 3000; // a file edited by hand
     auto loaded = Form::Load(data, true, uxkit2::Types());
+    loaded->Show();
+    EXPECT_EQ(loaded->Find("imlEmpty")->Width(), 38 * kTwipsPerPixel);
     auto copy = ListOf(loaded->Find("imlEmpty"));
     EXPECT_EQ(copy->ImageCount(), 0);
     EXPECT_NE(copy->hImageList(), 0);
@@ -163,6 +166,7 @@ TEST_F(ImageListOnAForm, AnEmptyListSavesOnlyItsGeometryAndLoadsEmpty) {
 TEST_F(ImageListOnAForm, DesignLookIsRepaintedAfterEveryChangeOfTheImagesAndTheSizeStaysFixed) {
     auto form = MakeForm(false);
     auto x = form->Add("UxKit2.rkxImageList", "imlIcons", -1, nullptr, &uxkit2::Types());
+    EXPECT_EQ(x->Width(), 38 * kTwipsPerPixel); // placed: its own size at once
     x->Move(300, 300, 1500, 900);
     form->Show();
     EXPECT_EQ(x->Width(), 38 * kTwipsPerPixel);
