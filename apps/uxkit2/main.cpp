@@ -6,14 +6,20 @@
 #include <vector>
 
 #include "IlsCommand.h"
+#include "PlayCommand.h"
 #include "PrimitivesSample.h"
+#include "RenderCommand.h"
+#include "RunCommand.h"
+#include "ToolSupport.h"
+#include "TypelibCommand.h"
 #include "core/System.h"
 #include "gdi/Gdi.h"
 #include "gdi/ImageCodec.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
+using uxkit2tool::Args;
+using uxkit2tool::Option;
 
 constexpr const char* kUsage =
     "usage: uxkit2 COMMAND [ARGS]\n"
@@ -21,17 +27,13 @@ constexpr const char* kUsage =
     "commands:\n"
     "  gallery [-o OUT.png]   render the gallery headless to OUT.png (default gallery.png)\n"
     "  help                   this text\n"
-    "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n";
-
-// The value after `flag` in args, or `fallback`; false when the flag is there without a value.
-bool Option(const Args& args, const char* flag, std::string& value) {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == flag) {
-            if (i + 1 >= args.size()) return false;
-            value = args[i + 1];
-        }
-    return true;
-}
+    "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n"
+    "  play FORM SCRIPT [-o OUT.png] [--design]\n"
+    "                         drive a form headless from a script; print its events and errors\n"
+    "  render FORM -o OUT.png [--design] [--size WxH]\n"
+    "                         load a form headless and write a screenshot of its window\n"
+    "  run FORM [--design]    show a form in a real window until it is closed\n"
+    "  typelib                print the type library\n";
 
 bool WriteFile(const std::string& path, const plat::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -75,8 +77,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"gallery", &Gallery},
-    {"ils", &uxkit2tool::Ils},
+    {"gallery", &Gallery},           {"ils", &uxkit2tool::Ils}, {"play", &uxkit2tool::Play},
+    {"render", &uxkit2tool::Render}, {"run", &uxkit2tool::Run}, {"typelib", &uxkit2tool::Typelib},
 };
 
 } // namespace
