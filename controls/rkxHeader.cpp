@@ -167,6 +167,7 @@ void rkxHeader::ReadProperties(PropertyBag& bag) {
     });
     readEnum("BorderStyle", tbbsNone, tbbsEtched, look_.BorderStyle);
     Redraw = true;
+    SubscribeColourChanges();
     Refresh();
 }
 
