@@ -56,7 +56,11 @@ void PaintBars(plat::HDC hdc, int W, int H, const HeaderLook& look) {
 // caption begins; horizontally it is indented by Margin on the caption's side.
 void PaintSeparator(plat::HDC hdc, int W, int H, const HeaderLook& look) {
     if (look.Orientation == ccoVertical) {
-        Draw3DBox(hdc, FloorHalf(W), 0, 2, H - look.Margin, look.ShadowColor, look.HighlightColor);
+        // A header only two pixels wide is all line, as a horizontal one two pixels high is.
+        if (W > 2)
+            Draw3DBox(hdc, FloorHalf(W), 0, 2, H - look.Margin, look.ShadowColor, look.HighlightColor);
+        else
+            Draw3DBox(hdc, 0, 0, 2, H, look.ShadowColor, look.HighlightColor);
         return;
     }
     // A header only two pixels high is all line.

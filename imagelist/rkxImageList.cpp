@@ -556,8 +556,10 @@ bool rkxImageList::LoadFromFile(const std::string& sFile) {
         height_ = read.data.imageHeight;
         depth_ = static_cast<eilColourDepth>(read.data.colourDepth);
     }
-    Create();
+    const bool created = Create();
     if (read.errorNumber) throw plat::host::Error(read.errorNumber, ErrorSource());
+    // A geometry no list can be made with (a width of 0, say) is a damaged file, not an empty one.
+    if (!created) throw plat::host::Error(plat::host::errInvalidFileFormat, ErrorSource());
     if (read.data.images.empty()) throw plat::host::Error(plat::host::errSubscriptOutOfRange, ErrorSource());
     AddRebuiltIcons(read.data.images);
     ResizeKeys();

@@ -109,6 +109,8 @@ TEST_F(HeaderPainting, SeparatorLineWithoutCaption) {
         {8, 2, ccoHorizontal, kAlignLeft, {"SSSSSSSH", "HHHHHHHH"}},
         // Vertical: down the middle, stopping the margin above the bottom.
         {5, 6, ccoVertical, kAlignLeft, {"BBSHB", "BBSHB", "BBSHB", "BBHHB", "BBBBB", "BBBBB"}},
+        // Two pixels wide: all line, no margin.
+        {2, 4, ccoVertical, kAlignLeft, {"SH", "SH", "SH", "HH"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " orientation " << c.orientation

@@ -259,6 +259,7 @@ TEST_F(ImageListFixture, DamagedFilesRaiseAndNeverReadOutsideTheirData) {
         {"lying width", patched(16 + 16, 5000), 0, 0},
         {"mask of another size", patched(16 + 36 + 816 + 4, 8), 0, 1},
         {"huge key length", patched(16 + 1880, 0x7FFFFFFF), 62, 0},
+        {"width of 0", patched(0, 0), 321, 0},
     };
     for (auto& c : cases) {
         const std::string path = dir.path() + "/bad.ils";

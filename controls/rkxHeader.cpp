@@ -1,0 +1,390 @@
+#include "controls/rkxHeader.h"
+
+#include "framework/AboutBoxHook.h"
+#include "host/ControlSurface.h"
+#include "host/HostError.h"
+#include "host/TypeLibrary.h"
+#include "user/User.h"
+
+namespace uxkit2 {
+
+using namespace plat::host;
+
+namespace {
+
+// Mouse buttons and shift keys as the events report them.
+constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
+constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
+
+bool InRange(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+int16_t ShiftState(plat::WPARAM keys) {
+    int16_t shift = 0;
+    if (keys & plat::MK_SHIFT) shift |= vbShiftMask;
+    if (keys & plat::MK_CONTROL) shift |= vbCtrlMask;
+    if (plat::GetKeyState(plat::VK_MENU) < 0) shift |= vbAltMask;
+    return shift;
+}
+
+int16_t ButtonsHeld(plat::WPARAM keys) {
+    int16_t buttons = 0;
+    if (keys & plat::MK_LBUTTON) buttons |= vbLeftButton;
+    if (keys & plat::MK_RBUTTON) buttons |= vbRightButton;
+    if (keys & plat::MK_MBUTTON) buttons |= vbMiddleButton;
+    return buttons;
+}
+
+} // namespace
+
+const ClassInfo& rkxHeader::Class() const {
+    static const ClassInfo info = [] {
+        ClassBuilder<rkxHeader> b("rkxHeader", "UxKit2.rkxHeader");
+        auto mouseArgs = [] {
+            std::vector<ParamInfo> args = {ByRefParam("Button"), ByRefParam("Shift"), ByRefParam("X"),
+                                           ByRefParam("Y")};
+            args[0].type = args[1].type = VarType::Integer;
+            args[2].type = args[3].type = VarType::Single;
+            return args;
+        };
+        b.Get("hDC", 0x6803000E, &rkxHeader::hDC)
+            .Get("hWnd", 0x6803000D, &rkxHeader::hWnd)
+            .Property("Alignment", 0x6803000C, &rkxHeader::Alignment, &rkxHeader::SetAlignment)
+            .Property("BackStyle", DISPID_BACKSTYLE, &rkxHeader::BackStyle, &rkxHeader::SetBackStyle)
+            .Returns("CCBackStyleConstants")
+            .Property("Margin", 0x6803000B, &rkxHeader::Margin, &rkxHeader::SetMargin)
+            .Property("Enabled", DISPID_ENABLED, &rkxHeader::Enabled, &rkxHeader::SetEnabled)
+            .Property("Orientation", 0x6803000A, &rkxHeader::Orientation, &rkxHeader::SetOrientation)
+            .Returns("CCOrientationConstants")
+            .Property("Caption", DISPID_CAPTION, &rkxHeader::Caption, &rkxHeader::SetCaption)
+            .Property("Style", 0x68030009, &rkxHeader::Style, &rkxHeader::SetStyle)
+            .Returns("CCHStyleConstants")
+            .Property("GradientStartColor", 0x68030008, &rkxHeader::GradientStartColor,
+                      &rkxHeader::SetGradientStartColor)
+            .Returns("OLE_COLOR")
+            .Property("GradientEndColor", 0x68030007, &rkxHeader::GradientEndColor,
+                      &rkxHeader::SetGradientEndColor)
+            .Returns("OLE_COLOR")
+            .Method(
+                "Refresh", DISPID_REFRESH, +[](rkxHeader& h) { h.Refresh(); })
+            .Method("About", DISPID_ABOUTBOX, &rkxHeader::About)
+            .Property("BorderStyle", DISPID_BORDERSTYLE, &rkxHeader::BorderStyle, &rkxHeader::SetBorderStyle)
+            .Returns("CCTBBorderStyleConstants")
+            .Property("BackColor", DISPID_BACKCOLOR, &rkxHeader::BackColor, &rkxHeader::SetBackColor)
+            .Returns("OLE_COLOR")
+            .Property("HighlightColor", 0x68030006, &rkxHeader::HighlightColor, &rkxHeader::SetHighlightColor)
+            .Returns("OLE_COLOR")
+            .Property("HighlightDkColor", 0x68030005, &rkxHeader::HighlightDkColor,
+                      &rkxHeader::SetHighlightDkColor)
+            .Returns("OLE_COLOR")
+            .Property("ShadowColor", 0x68030004, &rkxHeader::ShadowColor, &rkxHeader::SetShadowColor)
+            .Returns("OLE_COLOR")
+            .Property("ShadowDkColor", 0x68030003, &rkxHeader::ShadowDkColor, &rkxHeader::SetShadowDkColor)
+            .Returns("OLE_COLOR")
+            .Property("ForeColor", DISPID_FORECOLOR, &rkxHeader::ForeColor, &rkxHeader::SetForeColor)
+            .Returns("OLE_COLOR")
+            .Property("MousePointer", 0x68030001, &rkxHeader::MousePointer, &rkxHeader::SetMousePointer)
+            .Property("MouseIcon", 0x68030000, &rkxHeader::MouseIcon, &rkxHeader::SetMouseIcon)
+            .Property("Font", DISPID_FONT, &rkxHeader::Font, &rkxHeader::SetFont)
+            .Event("Click", DISPID_CLICK)
+            .Event("DblClick", DISPID_DBLCLICK)
+            .Event("MouseDown", DISPID_MOUSEDOWN, mouseArgs())
+            .Event("MouseMove", DISPID_MOUSEMOVE, mouseArgs())
+            .Event("MouseUp", DISPID_MOUSEUP, mouseArgs());
+        return b.Creatable().Build();
+    }();
+    return info;
+}
+
+namespace {
+const bool registered = [] {
+    auto& library = TypeLibrary::Instance();
+    library.RegisterEnum(
+        {"CCHStyleConstants", {{"cchsNone", 0}, {"cchsSeparator", 1}, {"cchsGradient", 2}, {"cchsBars", 3}}});
+    library.Register(rkxHeader().Class());
+    return true;
+}();
+} // namespace
+
+// ---- lifecycle ------------------------------------------------------------------------------------
+
+void rkxHeader::InitProperties() {
+    look_ = HeaderLook{};
+    look_.Caption = Ambient().displayName;
+    // Font from the ambient font; no repaint: the host's first Resize paints.
+    InitCommonProperties();
+}
+
+void rkxHeader::ReadProperties(PropertyBag& bag) {
+    Redraw = false;
+    // Each value on its own: one that cannot be read (or is out of range) keeps the current value.
+    auto read = [&bag](const char* key, const Variant& fallback, auto apply) {
+        try {
+            apply(bag.ReadProperty(key, fallback));
+        } catch (const Error&) {
+        }
+    };
+    auto readEnum = [&](const char* key, int32_t fallback, int32_t high, int32_t& field) {
+        read(key, fallback, [&](const Variant& v) {
+            int32_t value = CLng(v);
+            if (InRange(value, 0, high)) field = value;
+        });
+    };
+    auto readColour = [&](const char* key, uint32_t fallback, uint32_t& field) {
+        read(key, fallback, [&](const Variant& v) { field = VariantTraits<uint32_t>::From(v); });
+    };
+    ControlSurface* surface = Surface();
+    readEnum("Alignment", kAlignLeft, kAlignCentre, look_.Alignment);
+    readEnum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
+    read("Margin", int16_t{6}, [&](const Variant& v) { look_.Margin = CInt(v); });
+    read("Enabled", true, [&](const Variant& v) {
+        bool enabled = CBool(v);
+        if (surface) surface->SetEnabled(enabled);
+    });
+    // Stored as it is: the saved size already fits it.
+    readEnum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
+    read("Caption", Ambient().displayName, [&](const Variant& v) { look_.Caption = CStr(v); });
+    readEnum("Style", cchsSeparator, cchsBars, look_.Style);
+    readColour("GradientStartColor", 0x80000010, look_.GradientStartColor);
+    readColour("GradientEndColor", 0x80000014, look_.GradientEndColor);
+    readColour("BackColor", kDefaultBackColor, look_.BackColor);
+    readColour("ForeColor", kDefaultForeColor, look_.ForeColor);
+    readColour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
+    readColour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
+    readColour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
+    readColour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
+    read("Font", Ambient().font->Clone(), [&](const Variant& v) {
+        // A font is required: a stored Nothing is a value that cannot be read.
+        if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) SetFont(font);
+    });
+    read("MousePointer", int16_t{0}, [&](const Variant& v) {
+        int16_t pointer = CInt(v);
+        if (surface) surface->SetMousePointer(pointer);
+    });
+    read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
+        auto icon = std::dynamic_pointer_cast<StdPicture>(CObj(v));
+        if (surface) surface->SetMouseIcon(icon);
+    });
+    readEnum("BorderStyle", tbbsNone, tbbsEtched, look_.BorderStyle);
+    Redraw = true;
+    Refresh();
+}
+
+void rkxHeader::WriteProperties(PropertyBag& bag) {
+    bag.WriteProperty("Alignment", look_.Alignment, int32_t{kAlignLeft});
+    bag.WriteProperty("BackStyle", look_.BackStyle, int32_t{ccbsOpaque});
+    bag.WriteProperty("Margin", look_.Margin, int16_t{6});
+    bag.WriteProperty("Enabled", Enabled(), true);
+    bag.WriteProperty("Orientation", look_.Orientation, int32_t{ccoHorizontal});
+    bag.WriteProperty("Style", look_.Style, int32_t{cchsSeparator});
+    bag.WriteProperty("GradientStartColor", look_.GradientStartColor, uint32_t{0x80000010});
+    bag.WriteProperty("GradientEndColor", look_.GradientEndColor, uint32_t{0x80000014});
+    bag.WriteProperty("Font", Font(), Ambient().font);
+    bag.WriteProperty("MousePointer", MousePointer(), int16_t{0});
+    bag.WriteProperty("MouseIcon", MouseIcon(), Variant::Nothing());
+    bag.WriteProperty("BackColor", look_.BackColor, kDefaultBackColor);
+    bag.WriteProperty("ForeColor", look_.ForeColor, kDefaultForeColor);
+    bag.WriteProperty("HighlightColor", look_.HighlightColor, kDefaultHighlightColor);
+    bag.WriteProperty("HighlightDkColor", look_.HighlightDkColor, kDefaultHighlightDkColor);
+    bag.WriteProperty("ShadowColor", look_.ShadowColor, kDefaultShadowColor);
+    bag.WriteProperty("ShadowDkColor", look_.ShadowDkColor, kDefaultShadowDkColor);
+    bag.WriteProperty("BorderStyle", look_.BorderStyle, int32_t{tbbsNone});
+    bag.WriteProperty("Caption", look_.Caption, Ambient().displayName);
+}
+
+void rkxHeader::Terminate() {
+    rotated_.reset();
+    TerminateCommon();
+}
+
+// ---- properties -----------------------------------------------------------------------------------
+
+void rkxHeader::SetAlignment(int32_t value) {
+    if (!InRange(value, kAlignLeft, kAlignCentre)) return ReportError("Alignment (Let)", 380, "");
+    look_.Alignment = value;
+    PropertyChanged("Alignment");
+    // Without a caption the line's indent shows only after the next repaint.
+    if (!look_.Caption.empty()) Refresh();
+}
+
+void rkxHeader::SetBackStyle(int32_t value) {
+    if (!InRange(value, ccbsTransparent, ccbsOpaque)) return ReportError("BackStyle (Let)", 380, "");
+    look_.BackStyle = value;
+    PropertyChanged("BackStyle");
+    Refresh();
+}
+
+void rkxHeader::SetMargin(int16_t value) {
+    look_.Margin = value;
+    PropertyChanged("Margin");
+    Refresh();
+}
+
+void rkxHeader::SetOrientation(int32_t value) {
+    if (!InRange(value, ccoHorizontal, ccoVertical)) return ReportError("Orientation (Let)", 380, "");
+    if (value == look_.Orientation) return;
+    look_.Orientation = value;
+    if (auto extender = GetExtender()) {
+        extender->Move(extender->Left(), extender->Top(), extender->Height(), extender->Width());
+        if (extender->Align() != vbAlignNone)
+            extender->SetAlign(value == ccoVertical ? vbAlignLeft : vbAlignTop);
+    }
+    PropertyChanged("Orientation");
+    Refresh();
+}
+
+void rkxHeader::SetCaption(const std::string& value) {
+    look_.Caption = value;
+    PropertyChanged("Caption");
+    ApplySizeRule();
+}
+
+void rkxHeader::SetStyle(int32_t value) {
+    if (!InRange(value, cchsNone, cchsBars)) return ReportError("Style (Let)", 380, "");
+    look_.Style = value;
+    PropertyChanged("Style");
+    ApplySizeRule();
+}
+
+void rkxHeader::SetBorderStyle(int32_t value) {
+    if (!InRange(value, tbbsNone, tbbsEtched)) return ReportError("BorderStyle (Let)", 380, "");
+    look_.BorderStyle = value;
+    PropertyChanged("BorderStyle");
+    ApplySizeRule();
+}
+
+void rkxHeader::SetColour(uint32_t& field, uint32_t value, const char* name) {
+    field = value;
+    PropertyChanged(name);
+    Refresh();
+}
+
+void rkxHeader::SetGradientStartColor(uint32_t value) {
+    SetColour(look_.GradientStartColor, value, "GradientStartColor");
+}
+void rkxHeader::SetGradientEndColor(uint32_t value) {
+    SetColour(look_.GradientEndColor, value, "GradientEndColor");
+}
+void rkxHeader::SetBackColor(uint32_t value) {
+    SetColour(look_.BackColor, value, "BackColor");
+}
+void rkxHeader::SetForeColor(uint32_t value) {
+    SetColour(look_.ForeColor, value, "ForeColor");
+}
+void rkxHeader::SetHighlightColor(uint32_t value) {
+    SetColour(look_.HighlightColor, value, "HighlightColor");
+}
+void rkxHeader::SetHighlightDkColor(uint32_t value) {
+    SetColour(look_.HighlightDkColor, value, "HighlightDkColor");
+}
+void rkxHeader::SetShadowColor(uint32_t value) {
+    SetColour(look_.ShadowColor, value, "ShadowColor");
+}
+void rkxHeader::SetShadowDkColor(uint32_t value) {
+    SetColour(look_.ShadowDkColor, value, "ShadowDkColor");
+}
+
+// ---- painting -------------------------------------------------------------------------------------
+
+void rkxHeader::ApplySizeRule() {
+    // A bare separator is just its line: 2 pixels across its length.
+    if (look_.BorderStyle == tbbsNone && look_.Caption.empty() && look_.Style == cchsSeparator) {
+        if (auto extender = GetExtender()) {
+            constexpr float kTwoPixels = 2.0f * kTwipsPerPixel;
+            if (look_.Orientation == ccoHorizontal)
+                extender->SetHeight(kTwoPixels);
+            else
+                extender->SetWidth(kTwoPixels);
+        }
+    }
+    Refresh();
+}
+
+void rkxHeader::Refresh() {
+    if (!Redraw) return;
+    ControlSurface* surface = Surface();
+    if (!surface || !surface->hDC()) return;
+    Painting = true;
+    look_.Enabled = surface->Enabled();
+    surface->SetBackColor(look_.BackColor);
+    surface->Cls();
+    TextMeasure measure = [surface](const std::string& text) {
+        return plat::SIZE{surface->TextWidth(text), surface->TextHeight(text)};
+    };
+    PaintHeader(surface->hDC(), surface->ScaleWidth(), surface->ScaleHeight(), look_, UserMode(), Font(),
+                rotated_, measure);
+    // A transparent header lets the container show through wherever it holds its back colour.
+    plat::SetWindowMaskColour(surface->hWnd(),
+                              HeaderIsOpaque(look_) ? plat::CLR_NONE : TranslateColour(look_.BackColor));
+    surface->Refresh();
+    Painting = false;
+}
+
+void rkxHeader::About() {
+    ShowAboutBox();
+}
+
+// ---- mouse ----------------------------------------------------------------------------------------
+
+void rkxHeader::RaiseMouse(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam) {
+    std::vector<Variant> args = {button, ShiftState(keys), static_cast<float>(plat::GET_X_LPARAM(lParam)),
+                                 static_cast<float>(plat::GET_Y_LPARAM(lParam))};
+    RaiseEvent(event, args);
+}
+
+void rkxHeader::HandleInput(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+    // A handler may release the control; it stays whole until this returns.
+    auto self = shared_from_this();
+    ControlSurface* surface = Surface();
+    const plat::HWND hwnd = surface ? surface->hWnd() : 0;
+    int16_t button = 0;
+    bool down = false;
+    switch (message) {
+    case plat::WM_MOUSEMOVE:
+        return RaiseMouse("MouseMove", ButtonsHeld(wParam), wParam, lParam);
+    case plat::WM_LBUTTONDBLCLK:
+        // The second press of a double click is the double click: no press, and no click on release.
+        leftPressed_ = false;
+        if (hwnd) plat::SetCapture(hwnd);
+        return RaiseEvent("DblClick");
+    case plat::WM_LBUTTONDOWN:
+        leftPressed_ = true;
+        button = vbLeftButton, down = true;
+        break;
+    case plat::WM_RBUTTONDOWN:
+    case plat::WM_RBUTTONDBLCLK:
+        button = vbRightButton, down = true;
+        break;
+    case plat::WM_MBUTTONDOWN:
+    case plat::WM_MBUTTONDBLCLK:
+        button = vbMiddleButton, down = true;
+        break;
+    case plat::WM_LBUTTONUP:
+        button = vbLeftButton;
+        break;
+    case plat::WM_RBUTTONUP:
+        button = vbRightButton;
+        break;
+    case plat::WM_MBUTTONUP:
+        button = vbMiddleButton;
+        break;
+    default:
+        return;
+    }
+    if (down) {
+        // The header keeps the pointer while a button is held, so the release comes back here.
+        if (hwnd) plat::SetCapture(hwnd);
+        return RaiseMouse("MouseDown", button, wParam, lParam);
+    }
+    if (!ButtonsHeld(wParam) && hwnd && plat::GetCapture() == hwnd) plat::ReleaseCapture();
+    RaiseMouse("MouseUp", button, wParam, lParam);
+    if (button != vbLeftButton || !leftPressed_) return;
+    leftPressed_ = false;
+    // A click is a press and release both on the header.
+    plat::RECT client{};
+    plat::POINT at{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)};
+    if (hwnd && plat::GetClientRect(hwnd, &client) && plat::PtInRect(&client, at)) RaiseEvent("Click");
+}
+
+} // namespace uxkit2

@@ -1,0 +1,83 @@
+// rkxHeader: a caption line, separator, gradient band or bar pattern across a form, horizontal or
+// vertical, optionally bordered. It has no focus and no keys; it paints itself (HeaderPainting) and
+// passes the mouse events of its window on to the application.
+//
+// Setting Caption, Style or BorderStyle runs the size rule: a horizontal header with no border, no
+// caption and the separator style is exactly 2 pixels high (a vertical one exactly 2 pixels wide).
+// Changing Orientation swaps width and height and docks a docked header on the side that fits.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/HeaderPainting.h"
+#include "framework/ControlBase.h"
+#include "painting/clsLogFont.h"
+
+namespace uxkit2 {
+
+class rkxHeader : public ControlBase {
+  public:
+    const plat::host::ClassInfo& Class() const override;
+
+    // ---- lifecycle ----
+    void InitProperties() override;
+    void ReadProperties(plat::host::PropertyBag& bag) override;
+    void WriteProperties(plat::host::PropertyBag& bag) override;
+    void Show() override { Refresh(); }
+    void Resize() override { ApplySizeRule(); }
+    void Terminate() override;
+    void HandleInput(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
+
+    // ---- properties ----
+    int32_t Alignment() const { return look_.Alignment; }
+    void SetAlignment(int32_t value); // 0 left, 1 right, 2 centre
+    int32_t BackStyle() const { return look_.BackStyle; }
+    void SetBackStyle(int32_t value);
+    int16_t Margin() const { return look_.Margin; }
+    void SetMargin(int16_t value);
+    int32_t Orientation() const { return look_.Orientation; }
+    void SetOrientation(int32_t value);
+    const std::string& Caption() const { return look_.Caption; }
+    void SetCaption(const std::string& value);
+    int32_t Style() const { return look_.Style; }
+    void SetStyle(int32_t value);
+    int32_t BorderStyle() const { return look_.BorderStyle; }
+    void SetBorderStyle(int32_t value);
+    uint32_t GradientStartColor() const { return look_.GradientStartColor; }
+    void SetGradientStartColor(uint32_t value);
+    uint32_t GradientEndColor() const { return look_.GradientEndColor; }
+    void SetGradientEndColor(uint32_t value);
+    uint32_t BackColor() const { return look_.BackColor; }
+    void SetBackColor(uint32_t value);
+    uint32_t ForeColor() const { return look_.ForeColor; }
+    void SetForeColor(uint32_t value);
+    uint32_t HighlightColor() const { return look_.HighlightColor; }
+    void SetHighlightColor(uint32_t value);
+    uint32_t HighlightDkColor() const { return look_.HighlightDkColor; }
+    void SetHighlightDkColor(uint32_t value);
+    uint32_t ShadowColor() const { return look_.ShadowColor; }
+    void SetShadowColor(uint32_t value);
+    uint32_t ShadowDkColor() const { return look_.ShadowDkColor; }
+    void SetShadowDkColor(uint32_t value);
+
+    // ---- methods ----
+    // The complete repaint; never raises.
+    void Refresh() override;
+    void About();
+
+    // The rotated font of the vertical caption; null until one was first drawn.
+    const clsLogFont* RotatedFont() const { return rotated_.get(); }
+
+  private:
+    // Stores a colour, reports it under its name and repaints.
+    void SetColour(uint32_t& field, uint32_t value, const char* name);
+    void ApplySizeRule();
+    void RaiseMouse(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
+
+    HeaderLook look_;
+    std::unique_ptr<clsLogFont> rotated_;
+    bool leftPressed_ = false; // a left press on the header waits for its release to be a click
+};
+
+} // namespace uxkit2
