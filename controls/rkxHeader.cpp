@@ -1,6 +1,7 @@
 #include "controls/rkxHeader.h"
 
 #include "framework/AboutBoxHook.h"
+#include "framework/Library.h"
 #include "host/ControlSurface.h"
 #include "host/HostError.h"
 #include "host/TypeLibrary.h"
@@ -98,13 +99,11 @@ const ClassInfo& rkxHeader::Class() const {
 }
 
 namespace {
-const bool registered = [] {
-    auto& library = TypeLibrary::Instance();
+const TypeRegistration registration([](TypeLibrary& library) {
     library.RegisterEnum(
         {"CCHStyleConstants", {{"cchsNone", 0}, {"cchsSeparator", 1}, {"cchsGradient", 2}, {"cchsBars", 3}}});
     library.Register(rkxHeader().Class());
-    return true;
-}();
+});
 } // namespace
 
 // ---- lifecycle ------------------------------------------------------------------------------------

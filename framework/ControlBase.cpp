@@ -1,6 +1,27 @@
 #include "framework/ControlBase.h"
 
+#include <functional>
+
+#include "framework/modSubclass.h"
+
 namespace uxkit2 {
+
+namespace {
+
+// Passes WM_SYSCOLORCHANGE of the control window on to the control, and consumes it.
+class ColourChangeSubscriber : public ISubclass {
+  public:
+    explicit ColourChangeSubscriber(std::function<void()> changed) : changed_(std::move(changed)) {}
+    plat::LRESULT WindowProc(plat::HWND, plat::UINT, plat::WPARAM, plat::LPARAM) override {
+        changed_();
+        return 0;
+    }
+
+  private:
+    std::function<void()> changed_;
+};
+
+} // namespace
 
 using plat::host::StdFont;
 using plat::host::StdPicture;
@@ -101,7 +122,27 @@ void ControlBase::InitCommonProperties() {
     Redraw = true;
 }
 
+void ControlBase::SubscribeColourChanges() {
+    if (!UserMode() || colourSubscriber_ || !hWnd()) return;
+    // A weak reference: the subscription must not keep the control alive.
+    std::weak_ptr<DispatchObject> self = weak_from_this();
+    auto subscriber = std::make_shared<ColourChangeSubscriber>([self] {
+        if (auto alive = std::dynamic_pointer_cast<ControlBase>(self.lock())) alive->SysColourChanged();
+    });
+    try {
+        SubscribeMessage(subscriber.get(), static_cast<plat::HWND>(hWnd()), plat::WM_SYSCOLORCHANGE);
+    } catch (const Error&) {
+        return; // the control keeps working without colour updates
+    }
+    colourSubscriber_ = std::move(subscriber);
+    colourWindow_ = static_cast<plat::HWND>(hWnd());
+}
+
 void ControlBase::TerminateCommon() {
+    if (colourSubscriber_)
+        UnsubscribeMessage(colourSubscriber_.get(), colourWindow_, plat::WM_SYSCOLORCHANGE);
+    colourSubscriber_.reset();
+    colourWindow_ = 0;
     if (pFont_ && fontListener_) pFont_->RemoveListener(fontListener_);
     if (toolTipFont_ && toolTipFontListener_) toolTipFont_->RemoveListener(toolTipFontListener_);
     fontListener_ = toolTipFontListener_ = 0;

@@ -19,6 +19,8 @@
 
 namespace uxkit2 {
 
+class ISubclass;
+
 // Colour defaults every control gives its colour roles.
 constexpr uint32_t kDefaultBackColor = 0x8000000F;
 constexpr uint32_t kDefaultForeColor = 0x80000008;
@@ -62,7 +64,12 @@ class ControlBase : public plat::host::UserControl {
 
     // InitProperties' share: Font and ToolTipFont from the ambient font, Redraw True.
     void InitCommonProperties();
-    // Terminate's share: stops listening to the font objects.
+    // ReadProperties' share, after Redraw is True again: in run mode the control window's
+    // WM_SYSCOLORCHANGE comes to SysColourChanged (and goes no further). A failure leaves the control
+    // without colour updates; reading goes on.
+    void SubscribeColourChanges();
+    // Terminate's share: gives up the WM_SYSCOLORCHANGE subscription (if any) and stops listening to
+    // the font objects.
     void TerminateCommon();
 
     // Adds Redraw, Font, ToolTipFont, Enabled, MousePointer, MouseIcon, hWnd, hDC, ParentX, Refresh and
@@ -70,6 +77,9 @@ class ControlBase : public plat::host::UserControl {
     template <class T> static void CommonMembers(plat::host::ClassBuilder<T>& b);
 
   protected:
+    // The system colours changed while the control is subscribed: a complete repaint.
+    virtual void SysColourChanged() { Refresh(); }
+
     // While the control paints, font changes it makes itself (a temporary Bold) are not notifications.
     bool Painting = false;
 
@@ -77,6 +87,8 @@ class ControlBase : public plat::host::UserControl {
     void ListenTo(std::shared_ptr<plat::host::StdFont>& slot, uint64_t& id,
                   std::shared_ptr<plat::host::StdFont> font, bool repaint);
 
+    std::shared_ptr<ISubclass> colourSubscriber_;
+    plat::HWND colourWindow_ = 0;
     std::shared_ptr<plat::host::StdFont> pFont_;
     std::shared_ptr<plat::host::StdFont> toolTipFont_;
     uint64_t fontListener_ = 0, toolTipFontListener_ = 0;

@@ -1,5 +1,8 @@
 // Small window routines the controls share.
 #pragma once
+#include <cstdint>
+
+#include "host/DispatchObject.h"
 #include "user/User.h"
 
 namespace uxkit2 {
@@ -11,5 +14,13 @@ bool IsCursorOverWindow(plat::HWND hwnd);
 void StartWindowDrag(plat::HWND hwnd);
 // Ors the bits into the window's style.
 void AddWindowStyle(plat::HWND hwnd, plat::LONG bits);
+// The screen-wide mouse pointer (11 busy, 0 default: each window shows its own again).
+void SetScreenPointer(int16_t pointer);
+// The container's ScaleMode; 1 (twips) when it has none.
+int16_t ParentScaleMode(const plat::host::ObjectRef& container);
+// Selects the whole text of a text box. A multi-line one is left alone unless includeMultiLine; any
+// other control with a text selection (SelStart, SelLength) is selected whole as well, and one
+// without is left as it is.
+void SelectAllText(const plat::host::ObjectRef& control, bool includeMultiLine = false);
 
 } // namespace uxkit2

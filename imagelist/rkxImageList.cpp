@@ -7,6 +7,8 @@
 
 #include "comctl/ImageList.h"
 #include "core/Codepage.h"
+#include "framework/AboutBoxHook.h"
+#include "framework/Library.h"
 #include "framework/LibraryResources.h"
 #include "framework/modErrors.h"
 #include "framework/modGDI.h"
@@ -14,6 +16,7 @@
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
 #include "host/StdPicture.h"
+#include "host/TypeLibrary.h"
 #include "imagelist/modImageListData.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -26,8 +29,7 @@ using plat::host::Variant;
 namespace {
 
 constexpr const char* kTypeName = "rkxImageList";
-constexpr int kTwipsPerPixel = 15;
-constexpr int kDesignSize = 38;
+constexpr int kDesignSize = 38; // pixels, both ways
 constexpr int32_t kAutomaticColour = -1;
 
 // A display context for reading and writing bitmap bits, released on every path.
@@ -99,6 +101,9 @@ std::string rkxImageList::ErrorSource() {
 
 void rkxImageList::InitProperties() {
     Create();
+    // A control just placed has whatever size the container gave it.
+    KeepSize();
+    Refresh();
 }
 
 void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
@@ -109,13 +114,16 @@ void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
         } catch (const std::exception&) {
         }
     };
+    Redraw = false;
     step([&] { width_ = plat::host::CLng(bag.ReadProperty("ImageWidth", Variant(int32_t(16)))); });
     step([&] { height_ = plat::host::CLng(bag.ReadProperty("ImageHeight", Variant(int32_t(16)))); });
     step([&] {
         depth_ = static_cast<eilColourDepth>(
             plat::host::CLng(bag.ReadProperty("ColourDepth", Variant(int32_t(0)))));
     });
-    if (!Create()) return;
+    const bool created = Create();
+    Redraw = true;
+    if (!created) return;
     step([&] {
         if (plat::host::CLng(bag.ReadProperty("Size", Variant(int32_t(0)))) <= 0) return;
         Variant images = bag.ReadProperty("Images", Variant(plat::host::ByteArray()));
@@ -126,6 +134,7 @@ void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
         FillKeysFromString(keys_, 0, plat::host::CStr(bag.ReadProperty("Keys", Variant(""))),
                            kKeySeparatorUtf8);
     });
+    Refresh();
 }
 
 void rkxImageList::WriteProperties(plat::host::PropertyBag& bag) {
@@ -152,16 +161,43 @@ void rkxImageList::WriteProperties(plat::host::PropertyBag& bag) {
     }
 }
 
+void rkxImageList::Show() {
+    // A form file may have stored any size; the host only reports changes made after loading.
+    KeepSize();
+    Paint();
+}
+
 void rkxImageList::Resize() {
-    if (auto extender = GetExtender()) {
-        const float size = static_cast<float>(kDesignSize * kTwipsPerPixel);
-        if (extender->Width() != size) extender->SetWidth(size);
-        if (extender->Height() != size) extender->SetHeight(size);
-    }
+    KeepSize();
+    Refresh();
+}
+
+void rkxImageList::KeepSize() {
+    auto extender = GetExtender();
+    if (!extender) return;
+    const float size = static_cast<float>(kDesignSize * plat::host::kTwipsPerPixel);
+    // Each change comes back to Resize through the host; the size then stands and nothing moves again.
+    if (extender->Width() != size) extender->SetWidth(size);
+    if (extender->Height() != size) extender->SetHeight(size);
+}
+
+void rkxImageList::Paint() {
+    plat::host::ControlSurface* surface = Surface();
+    if (!surface) return;
+    // At run time the control is only a source of images for other controls: nothing to see.
+    if (UserMode()) return surface->SetVisible(false);
+    surface->Cls();
+    PaintDesignLook(surface->hDC(), surface->ScaleWidth(), surface->ScaleHeight());
+    surface->Refresh();
+}
+
+void rkxImageList::Refresh() {
+    if (Redraw) Paint();
 }
 
 void rkxImageList::Terminate() {
     Destroy();
+    TerminateCommon();
 }
 
 // ---- geometry ---------------------------------------------------------------------------------------
@@ -188,7 +224,7 @@ void rkxImageList::SetColourDepth(eilColourDepth depth) {
         PropertyChanged("ColourDepth");
         return;
     }
-    ReportError(kTypeName, UserMode(), "ColourDepth (Let)", plat::host::errInvalidPropertyValue, "");
+    ReportError("ColourDepth (Let)", plat::host::errInvalidPropertyValue, "");
 }
 
 eilColourDepth rkxImageList::SystemColourDepth() const {
@@ -219,6 +255,7 @@ void rkxImageList::Clear() {
     keys_.clear();
     PropertyChanged("Images");
     PropertyChanged("Size");
+    Refresh();
 }
 
 // ---- keys -------------------------------------------------------------------------------------------
@@ -267,6 +304,9 @@ void rkxImageList::SetKey(int index, const Variant& value) {
     if (!list_ || index < 0) return;
     const std::string key = Given(value) ? plat::host::CStr(value) : std::string();
     if (keys_.size() <= static_cast<size_t>(index)) keys_.resize(static_cast<size_t>(index) + 1);
+    // Character 255 separates the stored keys: a key holding it would come back split, shifting the
+    // keys of every later image. It is refused the way a duplicate is.
+    if (key.find(kKeySeparatorUtf8) != std::string::npos) return;
     if (!key.empty()) {
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (static_cast<int>(i) == index) continue;
@@ -423,6 +463,7 @@ int32_t rkxImageList::AddFromFile(const std::string& sFileName, ImageTypes iType
         DestroyLoaded(image, iType);
     }
     ReportImagesChanged();
+    Refresh();
     return result;
 }
 
@@ -487,6 +528,7 @@ void rkxImageList::RemoveImage(const Variant& vKey) {
     if (static_cast<size_t>(i) < keys_.size()) keys_.erase(keys_.begin() + i);
     ResizeKeys();
     ReportImagesChanged();
+    Refresh();
 }
 
 void rkxImageList::SwapOrCopyImage(const Variant& vKeySrc, const Variant& vKeyDst, eilSwapTypes eSwap) {
@@ -557,16 +599,31 @@ bool rkxImageList::LoadFromFile(const std::string& sFile) {
         depth_ = static_cast<eilColourDepth>(read.data.colourDepth);
     }
     const bool created = Create();
-    if (read.errorNumber) throw plat::host::Error(read.errorNumber, ErrorSource());
+    // From here the control's content has changed, whether the file proves whole or not. The host
+    // hears of it on every way out, or a designer would not know the form has to be saved again.
+    auto fail = [this](int32_t number) {
+        ReportLoaded();
+        throw plat::host::Error(number, ErrorSource());
+    };
+    if (read.errorNumber) fail(read.errorNumber);
     // A geometry no list can be made with (a width of 0, say) is a damaged file, not an empty one.
-    if (!created) throw plat::host::Error(plat::host::errInvalidFileFormat, ErrorSource());
-    if (read.data.images.empty()) throw plat::host::Error(plat::host::errSubscriptOutOfRange, ErrorSource());
+    if (!created) fail(plat::host::errInvalidFileFormat);
+    if (read.data.images.empty()) fail(plat::host::errSubscriptOutOfRange);
     AddRebuiltIcons(read.data.images);
     ResizeKeys();
     FillKeysFromString(keys_, 0, read.data.keys, kKeySeparatorAnsi);
     for (std::string& k : keys_)
         k = plat::AnsiToUtf8(k);
+    ReportLoaded();
     return true;
+}
+
+void rkxImageList::ReportLoaded() {
+    PropertyChanged("ImageWidth");
+    PropertyChanged("ImageHeight");
+    PropertyChanged("ColourDepth");
+    ReportImagesChanged();
+    Refresh();
 }
 
 // ---- design look -----------------------------------------------------------------------------------
@@ -584,9 +641,13 @@ void rkxImageList::PaintDesignLook(plat::HDC hdc, int W, int H) const {
     plat::SetBkMode(hdc, mode);
 }
 
+void rkxImageList::About() {
+    ShowAboutBox();
+}
+
 // ---- dispatch ----------------------------------------------------------------------------------------
 
-const plat::host::ClassInfo& rkxImageList::Class() const {
+const plat::host::ClassInfo& rkxImageList::ClassDescription() {
     using plat::host::OptionalParam;
     using B = plat::host::ClassBuilder<rkxImageList>;
     static const plat::host::ClassInfo info =
@@ -640,9 +701,28 @@ const plat::host::ClassInfo& rkxImageList::Class() const {
             .Returns("IPictureDisp")
             .Method("SaveToFile", 0x60030017, &rkxImageList::SaveToFile, {"sFile"})
             .Method("LoadFromFile", 0x60030018, &rkxImageList::LoadFromFile, {"sFile"})
+            .Method("About", plat::host::DISPID_ABOUTBOX, &rkxImageList::About)
             .Creatable()
             .Build();
     return info;
 }
+
+namespace {
+const TypeRegistration registration([](plat::host::TypeLibrary& library) {
+    library.RegisterEnum({"eilColourDepth",
+                          {{"ILC_COLOR", ILC_COLOR},
+                           {"ILC_COLOR4", ILC_COLOR4},
+                           {"ILC_COLOR8", ILC_COLOR8},
+                           {"ILC_COLOR16", ILC_COLOR16},
+                           {"ILC_COLOR24", ILC_COLOR24},
+                           {"ILC_COLOR32", ILC_COLOR32}}});
+    library.RegisterEnum(
+        {"ImageTypes",
+         {{"IMAGE_BITMAP", IMAGE_BITMAP}, {"IMAGE_ICON", IMAGE_ICON}, {"IMAGE_CURSOR", IMAGE_CURSOR}}});
+    library.RegisterEnum({"eilSwapTypes", {{"eilCopy", eilCopy}, {"eilSwap", eilSwap}}});
+    library.RegisterEnum({"eilIconState", {{"Normal", Normal}, {"Disabled", Disabled}}});
+    library.Register(rkxImageList::ClassDescription());
+});
+} // namespace
 
 } // namespace uxkit2

@@ -5,6 +5,10 @@
 // are looked up without regard to case (ItemIndex) and compared exactly for uniqueness (KeyExists and
 // the key rule). The images persist as icon records in the property bag ("Images") and in image-list
 // files (SaveToFile / LoadFromFile).
+//
+// On a form it is a 38 x 38 box: at design time its surface shows the image count and the image size
+// (Paint, repainted after every change of the images); at run time it serves other controls only and
+// its surface stays hidden.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,8 +17,8 @@
 #include <span>
 
 #include "core/Types.h"
+#include "framework/ControlBase.h"
 #include "gdi/ImageCodec.h"
-#include "host/UserControl.h"
 
 namespace uxkit2 {
 
@@ -30,19 +34,26 @@ enum ImageTypes : int32_t { IMAGE_BITMAP = 0, IMAGE_ICON = 1, IMAGE_CURSOR = 2 }
 enum eilSwapTypes : int32_t { eilCopy = 0, eilSwap = 1 };
 enum eilIconState : int32_t { Normal = 0, Disabled = 1 };
 
-class rkxImageList : public plat::host::UserControl {
+class rkxImageList : public ControlBase {
   public:
     using Variant = plat::host::Variant;
 
     rkxImageList() = default;
     ~rkxImageList() override;
-    const plat::host::ClassInfo& Class() const override;
+    static const plat::host::ClassInfo& ClassDescription();
+    const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
 
     // ---- lifecycle ----
     void InitProperties() override;
     void ReadProperties(plat::host::PropertyBag& bag) override;
     void WriteProperties(plat::host::PropertyBag& bag) override;
+    void Show() override;
+    // Keeps the control at 38 x 38 pixels, whatever size it is given.
     void Resize() override;
+    // The design look on the surface (nothing at run time).
+    void Paint() override;
+    // The repaint after a change: Paint, unless Redraw is off.
+    void Refresh() override;
     void Terminate() override;
 
     // ---- geometry (stored only: the list keeps its size until it is made again) ----
@@ -96,6 +107,9 @@ class rkxImageList : public plat::host::UserControl {
     // The design-time look on a client area of W x H.
     void PaintDesignLook(plat::HDC hdc, int W, int H) const;
 
+    // The library's about box, modally; never raises.
+    void About();
+
     // "<application>.qztyImageList", the source of the errors raised by keys and files.
     static std::string ErrorSource();
 
@@ -103,6 +117,10 @@ class rkxImageList : public plat::host::UserControl {
     void SetKey(int index, const Variant& value);
     void ResizeKeys();
     void ReportImagesChanged();
+    // Sets the control's size to 38 x 38 pixels through its extender.
+    void KeepSize();
+    // After LoadFromFile, whole or not: geometry and images changed, repaint.
+    void ReportLoaded();
     int AddRebuiltIcons(std::span<const uint8_t> records);
 
     int32_t width_ = 16;

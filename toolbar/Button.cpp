@@ -1,6 +1,7 @@
 #include "toolbar/Button.h"
 
 #include "framework/Error.h"
+#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/Screen.h"
 #include "host/TypeLibrary.h"
@@ -75,8 +76,7 @@ const ClassInfo& Button::ClassDescription() {
 }
 
 namespace {
-[[maybe_unused]] const bool registered = [] {
-    TypeLibrary& library = TypeLibrary::Instance();
+const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
     library.RegisterEnum({"CCTBButtonStyleConstants",
                           {{"tbsyNormal", tbsyNormal},
                            {"tbsyCheck", tbsyCheck},
@@ -90,8 +90,7 @@ namespace {
     library.RegisterEnum(
         {"CCTBButtonValueConstants", {{"tbbvUnpressed", tbbvUnpressed}, {"tbbvPressed", tbbvPressed}}});
     library.Register(Button::ClassDescription());
-    return true;
-}();
+});
 } // namespace
 
 Button::~Button() {

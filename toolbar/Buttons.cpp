@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/Error.h"
+#include "framework/Library.h"
 #include "framework/modCollections.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
@@ -66,8 +67,9 @@ const ClassInfo& Buttons::ClassDescription() {
 }
 
 namespace {
-[[maybe_unused]] const bool registered =
-    (TypeLibrary::Instance().Register(Buttons::ClassDescription()), true);
+const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+    library.Register(Buttons::ClassDescription());
+});
 } // namespace
 
 Buttons::~Buttons() {

@@ -1,5 +1,6 @@
 #include "toolbar/MenuItem.h"
 
+#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/TypeLibrary.h"
 #include "toolbar/MenuItems.h"
@@ -26,8 +27,9 @@ const ClassInfo& MenuItem::ClassDescription() {
 
 namespace {
 // The type library lists the class from the moment the library is loaded.
-[[maybe_unused]] const bool registered =
-    (TypeLibrary::Instance().Register(MenuItem::ClassDescription()), true);
+const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+    library.Register(MenuItem::ClassDescription());
+});
 } // namespace
 
 void MenuItem::SetCaption(const std::string& caption) {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "framework/Error.h"
+#include "framework/Library.h"
 #include "framework/modCollections.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
@@ -46,8 +47,9 @@ const ClassInfo& MenuItems::ClassDescription() {
 }
 
 namespace {
-[[maybe_unused]] const bool registered =
-    (TypeLibrary::Instance().Register(MenuItems::ClassDescription()), true);
+const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+    library.Register(MenuItems::ClassDescription());
+});
 } // namespace
 
 MenuItems::~MenuItems() {

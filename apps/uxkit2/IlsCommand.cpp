@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -34,55 +35,101 @@ std::string Describe(const plat::host::Error& e) {
     return e.Description() + " (" + std::to_string(e.Number()) + ")";
 }
 
-int Info(const std::string& path) {
-    plat::System sys;
+// A file read record by record, as LoadFromFile would read it. `fault` names the file and the first
+// damage found: a file that cannot be read at all (Inspect gives false), a record that cannot be read
+// (the rest of the image data is lost), a record that cannot be rebuilt (its image is lost), or no
+// image at all.
+struct Inspection {
+    uxkit2::ImageListFileData data;
+    std::vector<uxkit2::DecodedRecord> records;
+    std::vector<std::string> keys; // UTF-8, one per record
+    std::string fault;
+
+    Inspection() = default;
+    Inspection(const Inspection&) = delete;
+    Inspection& operator=(const Inspection&) = delete;
+    ~Inspection() {
+        for (const auto& r : records)
+            if (r.icon) plat::DestroyIcon(r.icon);
+    }
+};
+
+bool Inspect(const std::string& path, Inspection& in) {
     auto bytes = plat::ReadImageFile(path);
-    if (!bytes) return Fail(path + ": " + bytes.error());
+    if (!bytes) {
+        in.fault = bytes.error(); // names the file
+        return false;
+    }
     uxkit2::ImageListFileRead file = uxkit2::DecodeImageListFile(bytes.value());
-    if (file.errorNumber) return Fail(path + ": " + file.error);
-    const auto& d = file.data;
-    std::printf("image size %dx%d, colour depth %d, %zu bytes of image data, key string of %zu characters\n",
-                d.imageWidth, d.imageHeight, d.colourDepth, d.images.size(), d.keys.size());
+    if (file.errorNumber) {
+        in.fault = path + ": " + file.error;
+        return false;
+    }
+    in.data = std::move(file.data);
     plat::HDC display = plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    std::vector<std::pair<size_t, plat::HICON>> records;
-    for (size_t at = 0; at < d.images.size();) {
-        uxkit2::DecodedRecord r = uxkit2::DecodeIconRecord(d.images, at, display);
+    for (size_t at = 0; at < in.data.images.size();) {
+        uxkit2::DecodedRecord r = uxkit2::DecodeIconRecord(in.data.images, at, display);
         if (r.length == 0) {
-            std::printf("damaged record data at offset %zu: the rest is ignored\n", at);
+            in.fault = path + ": damaged record data at offset " + std::to_string(at) +
+                       ": the rest of the images are lost";
             break;
         }
-        records.emplace_back(r.length, r.icon);
+        if (!r.icon && in.fault.empty())
+            in.fault = path + ": image " + std::to_string(in.records.size() + 1) + " (offset " +
+                       std::to_string(at) + ") cannot be rebuilt";
+        in.records.push_back(r);
         at += r.length;
     }
     plat::DeleteDC(display);
-    std::vector<std::string> keys(records.size());
-    uxkit2::FillKeysFromString(keys, 0, d.keys, uxkit2::kKeySeparatorAnsi);
-    for (size_t i = 0; i < records.size(); ++i) {
-        auto [length, icon] = records[i];
+    if (in.records.empty() && in.fault.empty()) in.fault = path + ": the file holds no images";
+    std::vector<std::string> keys(in.records.size());
+    uxkit2::FillKeysFromString(keys, 0, in.data.keys, uxkit2::kKeySeparatorAnsi);
+    for (const std::string& k : keys)
+        in.keys.push_back(plat::AnsiToUtf8(k));
+    return true;
+}
+
+// Prints what the file holds; a damaged file is shown as far as it can be read and fails.
+int Info(const std::string& path) {
+    plat::System sys;
+    Inspection in;
+    if (!Inspect(path, in)) return Fail(in.fault);
+    const auto& d = in.data;
+    std::printf("image size %dx%d, colour depth %d, %zu bytes of image data, key string of %zu characters\n",
+                d.imageWidth, d.imageHeight, d.colourDepth, d.images.size(), d.keys.size());
+    for (size_t i = 0; i < in.records.size(); ++i) {
+        const uxkit2::DecodedRecord& r = in.records[i];
         plat::ICONINFO info;
         plat::BITMAP bm{};
-        if (icon && plat::GetIconInfo(icon, &info)) {
+        if (r.icon && plat::GetIconInfo(r.icon, &info)) {
             plat::GetObject(info.hbmColor, sizeof bm, &bm);
             plat::DeleteObject(info.hbmColor);
             plat::DeleteObject(info.hbmMask);
         }
-        std::printf("%4zu  %dx%d  %zu bytes  key \"%s\"%s\n", i + 1, bm.bmWidth, bm.bmHeight, length,
-                    plat::AnsiToUtf8(keys[i]).c_str(), icon ? "" : "  (cannot be rebuilt)");
-        if (icon) plat::DestroyIcon(icon);
+        std::printf("%4zu  %dx%d  %zu bytes  key \"%s\"%s\n", i + 1, bm.bmWidth, bm.bmHeight, r.length,
+                    in.keys[i].c_str(), r.icon ? "" : "  (cannot be rebuilt)");
     }
-    return 0;
+    return in.fault.empty() ? 0 : Fail(in.fault);
 }
 
-// A key made safe as part of a file name: letters, digits, '-' and '_' only.
+// A key as part of a file name: control characters and the characters that separate paths or that
+// common file systems refuse become '_'; everything else, UTF-8 included, stays.
 std::string FileSafe(const std::string& key) {
     std::string out;
     for (unsigned char c : key)
-        out += std::isalnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '_';
+        out += c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) ? '_' : static_cast<char>(c);
     return out;
 }
 
+// Writes every image as a PNG; a damaged file writes nothing, since the images it would write are not
+// all the file was meant to hold.
 int Export(const std::string& path, const std::string& dir) {
     plat::System sys;
+    {
+        Inspection in;
+        Inspect(path, in);
+        if (!in.fault.empty()) return Fail(in.fault);
+    }
     auto list = std::make_shared<uxkit2::rkxImageList>();
     list->InitProperties();
     try {
@@ -92,6 +139,7 @@ int Export(const std::string& path, const std::string& dir) {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
+    if (ec) return Fail(dir + ": " + ec.message());
     const auto handle = static_cast<plat::HANDLE>(list->hImageList());
     for (int i = 0; i < list->ImageCount(); ++i) {
         plat::HICON icon = plat::ImageList_GetIcon(handle, i, plat::ILD_NORMAL);
@@ -110,9 +158,12 @@ int Export(const std::string& path, const std::string& dir) {
         char number[16];
         std::snprintf(number, sizeof number, "%03d", i + 1);
         const std::string key = list->Keys()[static_cast<size_t>(i)];
+        const std::string named = FileSafe(key);
+        if (named != key)
+            std::fprintf(stderr, "uxkit2 ils: image %d: key \"%s\" is written as \"%s\" in the file name\n",
+                         i + 1, key.c_str(), named.c_str());
         const std::string out =
-            (fs::path(dir) / (std::string(number) + (key.empty() ? "" : "-" + FileSafe(key)) + ".png"))
-                .string();
+            (fs::path(dir) / (std::string(number) + (key.empty() ? "" : "-" + named) + ".png")).string();
         if (!png || !plat::WriteImageFile(out, png.value())) return Fail("cannot write " + out);
         std::printf("%s\n", out.c_str());
     }
@@ -130,7 +181,9 @@ std::string KeyFromName(const fs::path& file) {
     return stem[digits] == '-' ? stem.substr(digits + 1) : stem;
 }
 
-int Import(const std::string& dir, const std::string& path, const std::vector<std::string>& rest) {
+// Makes a file of every PNG, BMP, ICO and CUR file of a folder, in name order, each keyed by its name.
+// size: WxH of the images, or 0 x 0 for the size of the first file.
+int Import(const std::string& dir, const std::string& path, int w, int h) {
     plat::System sys;
     std::vector<fs::path> files;
     std::error_code ec;
@@ -143,11 +196,7 @@ int Import(const std::string& dir, const std::string& path, const std::vector<st
     if (ec) return Fail(dir + ": " + ec.message());
     if (files.empty()) return Fail(dir + ": no PNG, BMP, ICO or CUR files");
     std::sort(files.begin(), files.end());
-    int w = 0, h = 0;
-    for (size_t i = 0; i + 1 < rest.size(); ++i)
-        if (rest[i] == "--size" && std::sscanf(rest[i + 1].c_str(), "%dx%d", &w, &h) != 2)
-            return Fail("--size takes WxH");
-    if (w <= 0 || h <= 0) {
+    if (w == 0) {
         auto bytes = plat::ReadImageFile(files.front().string());
         auto first =
             bytes ? plat::DecodeImage(bytes.value()) : plat::CodecResult<plat::Image>::failure(bytes.error());
@@ -161,15 +210,28 @@ int Import(const std::string& dir, const std::string& path, const std::vector<st
     if (!list->Create())
         return Fail("cannot make an image list of " + std::to_string(w) + "x" + std::to_string(h));
     for (const fs::path& f : files) {
+        // The loader only says yes or no: decode first so that a damaged file is named with its fault.
+        auto bytes = plat::ReadImageFile(f.string());
+        auto image =
+            bytes ? plat::DecodeImage(bytes.value()) : plat::CodecResult<plat::Image>::failure(bytes.error());
+        if (!image) return Fail(f.string() + ": " + image.error());
         const std::string key = KeyFromName(f);
         if (!list->AddFromFile(f.string(), uxkit2::IMAGE_ICON,
                                key.empty() ? plat::host::Variant::Missing() : plat::host::Variant(key), false,
                                -1, plat::host::Variant::Missing()))
             return Fail(f.string() + ": cannot be added as a " + std::to_string(w) + "x" + std::to_string(h) +
                         " image");
-        if (!key.empty() && list->Keys().back() != key)
-            std::fprintf(stderr, "uxkit2 ils: %s: key \"%s\" already used, left out\n", f.string().c_str(),
-                         key.c_str());
+        if (key.empty()) continue;
+        // Keys are stored in the single-byte character set, each ended by character 255.
+        const std::string stored = plat::AnsiToUtf8(plat::Utf8ToAnsi(key));
+        if (list->Keys().back() != key)
+            std::fprintf(stderr, "uxkit2 ils: %s: key \"%s\" %s, the image has no key\n", f.string().c_str(),
+                         key.c_str(),
+                         key.find(uxkit2::kKeySeparatorUtf8) != std::string::npos ? "holds character 255"
+                                                                                  : "is already used");
+        else if (stored != key)
+            std::fprintf(stderr, "uxkit2 ils: %s: key \"%s\" is stored as \"%s\"\n", f.string().c_str(),
+                         key.c_str(), stored.c_str());
     }
     try {
         list->SaveToFile(path);
@@ -185,8 +247,14 @@ int Import(const std::string& dir, const std::string& path, const std::vector<st
 int Ils(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
     if (args.size() == 3 && args[0] == "export") return Export(args[1], args[2]);
-    if (args.size() >= 3 && args[0] == "import")
-        return Import(args[1], args[2], {args.begin() + 3, args.end()});
+    if (args.size() == 3 && args[0] == "import") return Import(args[1], args[2], 0, 0);
+    if (args.size() == 5 && args[0] == "import" && args[3] == "--size") {
+        int w = 0, h = 0;
+        char end = 0;
+        if (std::sscanf(args[4].c_str(), "%dx%d%c", &w, &h, &end) != 2 || w <= 0 || h <= 0)
+            return Fail("--size takes WxH, two whole numbers above 0, not \"" + args[4] + "\"");
+        return Import(args[1], args[2], w, h);
+    }
     std::fputs(kUsage, stderr);
     return 2;
 }

@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "IlsCommand.h"
+#include "PlayCommand.h"
 #include "PrimitivesSample.h"
+#include "RenderCommand.h"
+#include "RunCommand.h"
+#include "ToolSupport.h"
+#include "TypelibCommand.h"
 #include "backend/HeadlessBackend.h"
 #include "backend/SdlBackend.h"
 #include "core/System.h"
@@ -21,7 +26,9 @@
 
 namespace {
 
-using Args = std::vector<std::string>;
+using uxkit2tool::Args;
+using uxkit2tool::HasFlag;
+using uxkit2tool::Option;
 
 constexpr const char* kUsage =
     "usage: uxkit2 COMMAND [ARGS]\n"
@@ -32,28 +39,18 @@ constexpr const char* kUsage =
     "                         with -o, render it to OUT.png (default gallery.png). --primitives renders\n"
     "                         the drawing primitives sheet instead\n"
     "  help                   this text\n"
-    "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n";
-
-// The value after `flag` in args, or `fallback`; false when the flag is there without a value.
-bool Option(const Args& args, const char* flag, std::string& value) {
-    for (size_t i = 0; i < args.size(); ++i)
-        if (args[i] == flag) {
-            if (i + 1 >= args.size()) return false;
-            value = args[i + 1];
-        }
-    return true;
-}
+    "  ils info|export|import image-list files: show, write each image as PNG, make from a folder\n"
+    "  play FORM SCRIPT [-o OUT.png] [--design]\n"
+    "                         drive a form headless from a script; print its events and errors\n"
+    "  render FORM -o OUT.png [--design] [--size WxH]\n"
+    "                         load a form headless and write a screenshot of its window\n"
+    "  run FORM [--design]    show a form in a real window until it is closed\n"
+    "  typelib                print the type library\n";
 
 bool WriteFile(const std::string& path, const plat::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
-}
-
-bool Flag(const Args& args, const char* flag) {
-    for (const std::string& a : args)
-        if (a == flag) return true;
-    return false;
 }
 
 int PrimitivesSheet(const std::string& out) {
@@ -138,9 +135,9 @@ int Gallery(const Args& args) {
         std::fprintf(stderr, "uxkit2 gallery: -o and --form need a file name\n");
         return 2;
     }
-    const bool toFile = !out.empty() || Flag(args, "--headless") || !HasDisplay();
+    const bool toFile = !out.empty() || HasFlag(args, "--headless") || !HasDisplay();
     if (out.empty()) out = "gallery.png";
-    if (Flag(args, "--primitives")) return PrimitivesSheet(out);
+    if (HasFlag(args, "--primitives")) return PrimitivesSheet(out);
     const std::string path = GalleryForm(args);
     plat::System sys;
     // The gallery's links go nowhere while it renders to a file.
@@ -163,8 +160,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"gallery", &Gallery},
-    {"ils", &uxkit2tool::Ils},
+    {"gallery", &Gallery},           {"ils", &uxkit2tool::Ils}, {"play", &uxkit2tool::Play},
+    {"render", &uxkit2tool::Render}, {"run", &uxkit2tool::Run}, {"typelib", &uxkit2tool::Typelib},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "gdi/GdiObjects.h"
@@ -211,6 +212,13 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
 
 SdlBackend::SdlBackend(System& sys) : sys_(sys) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    // Without a display SDL falls back to drivers that show nothing; nobody could see or close a
+    // window there, so they count as no display at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
     ok_ = true;
     start_ = SDL_GetTicks();
     SDL_DisplayMode mode;
@@ -351,7 +359,7 @@ bool SdlBackend::idle(std::optional<DWORD> deadline) {
         while (SDL_PollEvent(&e))
             handleEvent(&e);
     }
-    return true;
+    return !quit_;
 }
 
 void SdlBackend::handleEvent(const void* event) {
@@ -363,6 +371,9 @@ void SdlBackend::handleEvent(const void* event) {
         return POINT{o.x + x, o.y + y};
     };
     switch (e.type) {
+    case SDL_QUIT: // interrupted (Ctrl+C, a termination signal): no input will come any more
+        quit_ = true;
+        break;
     case SDL_MOUSEMOTION:
         wm.injectMouseMove(toScreen(e.motion.windowID, e.motion.x, e.motion.y));
         break;

@@ -51,6 +51,7 @@ class SdlBackend : public Backend {
     System& sys_;
     bool ok_ = false;
     bool dirty_ = true;
+    bool quit_ = false; // SDL was asked to quit: loops waiting for input end
     uint64_t presented_ = 0;
     uint32_t start_ = 0;
     uint32_t audio_ = 0;

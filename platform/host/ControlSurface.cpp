@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gdi/Gdi.h"
+#include "host/Screen.h"
 #include "text/Text.h"
 #include "user/User.h"
 
@@ -20,6 +21,7 @@ void RegisterSurfaceClass() {
     wc.lpfnWndProc = DefWindowProcId();
     wc.lpszClassName = kSurfaceClass;
     wc.style = CS_DBLCLKS;
+    wc.hCursor = LoadCursor(0, IDC_ARROW); // the default pointer over a control
     RegisterClass(&wc);
 }
 
@@ -149,6 +151,23 @@ void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
     fontListener_ = font_->AddListener([this](const std::string&) { SetFont(font_); });
 }
 
+void ControlSurface::SetMousePointer(int16_t pointer) {
+    mousePointer_ = pointer;
+    PointerChanged();
+}
+
+void ControlSurface::SetMouseIcon(std::shared_ptr<StdPicture> icon) {
+    mouseIcon_ = std::move(icon);
+    PointerChanged();
+}
+
+void ControlSurface::PointerChanged() {
+    POINT cursor;
+    if (!hwnd_ || !GetCursorPos(&cursor) || WindowFromPoint(cursor) != hwnd_) return;
+    SendMessage(hwnd_, WM_SETCURSOR, hwnd_,
+                MAKELPARAM(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)));
+}
+
 bool ControlSurface::Enabled() const {
     return !hwnd_ || IsWindowEnabled(hwnd_);
 }
@@ -226,6 +245,14 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     switch (msg) {
     case WM_ERASEBKGND:
         return 1; // the image covers everything
+    case WM_SETCURSOR:
+        if (static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lParam))) == HTCLIENT) {
+            if (HCURSOR c = CursorOfMousePointer(mousePointer_, mouseIcon_.get())) {
+                SetCursor(c);
+                return TRUE;
+            }
+        }
+        return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);

@@ -56,10 +56,12 @@ class ControlSurface {
     void SetFont(std::shared_ptr<StdFont> font);
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // The pointer over the window's client area (values of Screen.h; 0 lets the window decide). A
+    // change shows at once when the pointer is over the window.
     int16_t MousePointer() const { return mousePointer_; }
-    void SetMousePointer(int16_t pointer) { mousePointer_ = pointer; }
+    void SetMousePointer(int16_t pointer);
     const std::shared_ptr<StdPicture>& MouseIcon() const { return mouseIcon_; }
-    void SetMouseIcon(std::shared_ptr<StdPicture> icon) { mouseIcon_ = std::move(icon); }
+    void SetMouseIcon(std::shared_ptr<StdPicture> icon);
     // Transparent back style: where the image holds the mask colour the parent shows through (and
     // the pointer passes through). CLR_NONE makes the surface opaque again.
     void SetMaskColour(COLORREF colour);
@@ -86,6 +88,7 @@ class ControlSurface {
   private:
     void MakeImage(int width, int height);
     void ReleaseImage();
+    void PointerChanged();
     LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = 0;

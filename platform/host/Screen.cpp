@@ -1,6 +1,9 @@
 #include "host/Screen.h"
 
+#include "core/System.h"
 #include "gdi/Gdi.h"
+#include "gdi/Picture.h"
+#include "user/User.h"
 
 namespace plat::host {
 
@@ -16,6 +19,13 @@ double TwipsPerPixel(int axis) {
     return kTwipsPerInch / (ppi > 0 ? ppi : 96);
 }
 
+// Screen.MousePointer of a system, with the custom icon it uses (kept alive while it is shown).
+struct ScreenPointer {
+    explicit ScreenPointer(System&) {}
+    int16_t pointer = vbDefault;
+    std::shared_ptr<StdPicture> icon;
+};
+
 } // namespace
 
 double TwipsPerPixelX() {
@@ -24,6 +34,28 @@ double TwipsPerPixelX() {
 
 double TwipsPerPixelY() {
     return TwipsPerPixel(LOGPIXELSY);
+}
+
+HCURSOR CursorOfMousePointer(int16_t pointer, const StdPicture* icon) {
+    static constexpr uint32_t kStandard[] = {
+        0,          IDC_ARROW,    IDC_CROSS,  IDC_IBEAM,   IDC_ICON, IDC_SIZE, IDC_SIZENESW,
+        IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE, IDC_UPARROW, IDC_WAIT, IDC_NO,   IDC_APPSTARTING,
+        IDC_HELP,   IDC_SIZEALL};
+    if (pointer == vbCustom)
+        return icon && icon->Type() == PICTYPE_ICON ? static_cast<HCURSOR>(icon->Handle()) : 0;
+    if (pointer <= 0 || pointer >= static_cast<int16_t>(std::size(kStandard))) return 0;
+    return LoadCursor(0, kStandard[pointer]);
+}
+
+void SetScreenMousePointer(int16_t pointer, std::shared_ptr<StdPicture> icon) {
+    ScreenPointer& state = System::current().service<ScreenPointer>();
+    state.pointer = pointer;
+    SetScreenCursor(CursorOfMousePointer(pointer, icon.get()));
+    state.icon = std::move(icon);
+}
+
+int16_t ScreenMousePointer() {
+    return System::current().service<ScreenPointer>().pointer;
 }
 
 } // namespace plat::host

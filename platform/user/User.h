@@ -367,6 +367,23 @@ constexpr LRESULT HTBORDER = 18;
 constexpr LRESULT HTCLOSE = 20;
 constexpr LRESULT HTHELP = 21;
 
+// ---- the standard "Edit" window class ----------------------------------------------------------
+
+// Edit styles.
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_READONLY = 0x0800;
+constexpr DWORD ES_NUMBER = 0x2000;
+
+// Edit messages. Positions are characters of the window's text.
+constexpr UINT EM_GETSEL = 0x00B0; // wParam, lParam: DWORD* start and end (either may be null)
+constexpr UINT EM_SETSEL = 0x00B1; // wParam start (-1: no selection), lParam end (-1: the end)
+constexpr UINT EM_SETREADONLY = 0x00CF;
+
+// Edit notifications (WM_COMMAND to the parent, HIWORD of wParam).
+constexpr WORD EN_CHANGE = 0x0300;
+
 // ---- windows ------------------------------------------------------------------------------------
 
 // Procedures: register a callable to get its 32-bit id. DefWindowProcId() names DefWindowProc.
@@ -583,7 +600,10 @@ constexpr uint32_t IDC_HELP = 32651;
 // Instance 0 with an IDC_* id gives the shared standard pointer (never destroy it).
 HCURSOR LoadCursor(HINSTANCE instance, uint32_t id);
 HCURSOR SetCursor(HCURSOR cursor); // returns the previous one; 0 hides the pointer
-HCURSOR GetCursor();
+HCURSOR GetCursor();               // the pointer shown
+// Overrides every window's pointer with this one, screen-wide, until it is called with 0 (the
+// host's busy pointer). Returns the previous override; 0 for a handle that is not a cursor.
+HCURSOR SetScreenCursor(HCURSOR cursor);
 // The IDC_* id of a standard pointer, 0 for any other cursor (custom icons).
 uint32_t StandardCursorId(HCURSOR cursor);
 BOOL GetCursorPos(POINT* out);
@@ -648,8 +668,8 @@ struct NONCLIENTMETRICS {
 };
 static_assert(sizeof(NONCLIENTMETRICS) == 340);
 
-constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;  // pv: LOGFONT
-constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;  // pv: NONCLIENTMETRICS with cbSize 340
+constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F; // pv: LOGFONT
+constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029; // pv: NONCLIENTMETRICS with cbSize 340
 
 // The desktop's settings. The sizes agree with GetSystemMetrics; the fonts are the classic desktop's
 // 8-point "Tahoma" (bold for captions) at the screen's resolution. FALSE, with nothing written, for an

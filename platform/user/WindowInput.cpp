@@ -531,8 +531,17 @@ uint32_t WindowManager::standardCursorId(HCURSOR c) const {
 
 HCURSOR WindowManager::setCursor(HCURSOR c) {
     HCURSOR old = cursorShape_;
+    HCURSOR shown = cursor();
     cursorShape_ = c;
-    if (old != c) backend().cursorChanged(c);
+    if (cursor() != shown) backend().cursorChanged(cursor());
+    return old;
+}
+
+HCURSOR WindowManager::setScreenCursor(HCURSOR c) {
+    HCURSOR old = screenCursor_;
+    HCURSOR shown = cursor();
+    screenCursor_ = c;
+    if (cursor() != shown) backend().cursorChanged(cursor());
     return old;
 }
 
@@ -609,6 +618,10 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 HCURSOR GetCursor() {
     return wm().cursor();
+}
+HCURSOR SetScreenCursor(HCURSOR cursor) {
+    if (cursor && !gdi::iconFrom(cursor)) return 0;
+    return wm().setScreenCursor(cursor);
 }
 uint32_t StandardCursorId(HCURSOR cursor) {
     return wm().standardCursorId(cursor);

@@ -69,6 +69,7 @@ WindowManager::WindowManager(System& s) : sys(s) {
     });
     cursor_ = POINT{gdi.screenWidth / 2, gdi.screenHeight / 2};
     keys_[VK_NUMLOCK] = asyncKeys_[VK_NUMLOCK] = 1; // Num Lock starts on, as keyboards usually do
+    RegisterEditClass(*this);
 }
 
 WindowManager::~WindowManager() {

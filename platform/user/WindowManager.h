@@ -205,7 +205,11 @@ class WindowManager {
     HCURSOR standardCursor(uint32_t id);
     uint32_t standardCursorId(HCURSOR c) const;
     HCURSOR setCursor(HCURSOR c);
-    HCURSOR cursor() const { return cursorShape_; }
+    // A screen-wide pointer that wins over every window's own while it is set (0 ends it).
+    HCURSOR setScreenCursor(HCURSOR c);
+    HCURSOR screenCursor() const { return screenCursor_; }
+    // The pointer shown: the screen-wide one if set, else the one the windows chose.
+    HCURSOR cursor() const { return screenCursor_ ? screenCursor_ : cursorShape_; }
     void windowGoing(HWND h); // capture, focus and activation leave a window being hidden or destroyed
     void activateNextAfter(HWND h);
 
@@ -273,6 +277,7 @@ class WindowManager {
     std::vector<Hook> hooks_;  // newest first
     std::map<uint32_t, HCURSOR> standardCursors_;
     HCURSOR cursorShape_ = 0;
+    HCURSOR screenCursor_ = 0;
     HWND ncPressedWindow_ = 0; // a caption button held down
     LRESULT ncPressedHit_ = 0;
     struct Click {
@@ -288,5 +293,8 @@ class WindowManager {
 };
 
 WindowManager& wm();
+
+// The standard "Edit" class (EditWindow.cpp), registered with every window manager.
+void RegisterEditClass(WindowManager& m);
 
 } // namespace plat::user

@@ -5,9 +5,12 @@
 #include "backend/HeadlessBackend.h"
 #include "core/System.h"
 #include "framework/ControlBase.h"
+#include "framework/modSubclass.h"
+#include "gdi/Gdi.h"
 #include "host/Form.h"
 #include "host/MessageBox.h"
 #include "host/TypeLibrary.h"
+#include "user/WindowManager.h"
 
 using namespace uxkit2;
 using namespace plat::host;
@@ -25,6 +28,14 @@ class rkxSample : public ControlBase {
         return info;
     }
     void InitProperties() override { InitCommonProperties(); }
+    void ReadProperties(PropertyBag&) override {
+        Redraw = false;
+        SetFont(Ambient().font->Clone()); // the bag's value, as a control reads it
+        Redraw = true;
+        SubscribeColourChanges();
+        Refresh();
+    }
+    void Terminate() override { TerminateCommon(); }
     void Refresh() override {
         if (!Redraw) return;
         ++repaints;
@@ -102,6 +113,64 @@ TEST_F(CommonMembersTest, FontChangesAreReportedAndRepaintedExceptWhilePainting)
     ext->Put("MousePointer", 11);
     EXPECT_EQ(changes.back(), "MousePointer");
     EXPECT_EQ(sample->repaints, before + 3); // Enabled repaints, MousePointer does not
+}
+
+TEST_F(CommonMembersTest, AColourSchemeSwitchRepaintsARunModeControlOnlyAndGoesNoFurther) {
+    lib.Register(rkxSample().Class());
+    const size_t baseline = plat::user::wm().liveProperties();
+    FormData data;
+    data.name = "frmMain";
+    ControlRecord record;
+    record.progId = "UxKit2.rkxSample";
+    record.name = "Sample1";
+    record.extender.width = 600;
+    record.extender.height = 300;
+    data.controls.push_back(record);
+    auto run = Form::Load(data, true, lib);
+    auto design = Form::Load(data, false, lib);
+    auto runSample = std::dynamic_pointer_cast<rkxSample>(Form::ControlOf(*run->Find("Sample1")));
+    auto designSample = std::dynamic_pointer_cast<rkxSample>(Form::ControlOf(*design->Find("Sample1")));
+    const auto runWindow = static_cast<plat::HWND>(runSample->hWnd());
+    const auto designWindow = static_cast<plat::HWND>(designSample->hWnd());
+    // Only the run-mode control's window is subclassed, and only for that message.
+    EXPECT_EQ(static_cast<plat::WNDPROC>(plat::GetWindowLong(runWindow, plat::GWL_WNDPROC)),
+              SubclassDispatcherId());
+    EXPECT_NE(static_cast<plat::WNDPROC>(plat::GetWindowLong(designWindow, plat::GWL_WNDPROC)),
+              SubclassDispatcherId());
+    EXPECT_EQ(plat::GetProp(runWindow, (std::to_string(runWindow) + "#21C").c_str()), 1u);
+
+    const int runBefore = runSample->repaints, designBefore = designSample->repaints;
+    ASSERT_TRUE(plat::SetColorScheme("standard"));
+    EXPECT_EQ(runSample->repaints, runBefore + 1);
+    EXPECT_EQ(designSample->repaints, designBefore);
+
+    // Unloading gives the window back before it goes: no property is left behind.
+    run->Unload();
+    design->Unload();
+    EXPECT_EQ(plat::user::wm().liveProperties(), baseline);
+    plat::SetColorScheme("classic");
+}
+
+TEST_F(CommonMembersTest, MousePointerIsThePointerOverTheControl) {
+    auto form = Make(true);
+    auto ext = form->Add("UxKit2.rkxSample", "Sample1", -1, nullptr, &lib);
+    ext->Put("Width", 1500);
+    ext->Put("Height", 600);
+    form->Show();
+    plat::RECT r;
+    ASSERT_TRUE(plat::GetWindowRect(static_cast<plat::HWND>(CLng(ext->Get("hWnd"))), &r));
+    screen.MouseMove(r.left + 5, r.top + 5);
+    const plat::HCURSOR own = screen.CurrentCursor();
+    ext->Put("MousePointer", 11); // shows at once, the pointer being over the control
+    EXPECT_EQ(plat::StandardCursorId(screen.CurrentCursor()), plat::IDC_WAIT);
+    ext->Put("MousePointer", 2);
+    screen.MouseMove(r.left + 6, r.top + 6);
+    EXPECT_EQ(plat::StandardCursorId(screen.CurrentCursor()), plat::IDC_CROSS);
+    ext->Put("MousePointer", 0);
+    screen.MouseMove(r.left + 5, r.top + 5);
+    EXPECT_EQ(screen.CurrentCursor(), own);
+    EXPECT_EQ(plat::StandardCursorId(own), plat::IDC_ARROW);
+    form->Unload();
 }
 
 } // namespace

@@ -95,6 +95,10 @@ TEST_F(ImageListFixture, DuplicateKeysAreRefusedQuietlyAndBadIndexesRaise9) {
     il->SetItemKey(2, Variant("A")); // exact comparison: a different key
     il->SetItemKey(1, Variant(""));
     EXPECT_EQ(KeysOf(), (std::vector<std::string>{"", "A"}));
+    // Character 255 is the stored keys' separator: such a key is refused as well, so that a saved
+    // list cannot come back with its keys shifted.
+    il->SetItemKey(1, Variant("x\u00FFy"));
+    EXPECT_EQ(KeysOf(), (std::vector<std::string>{"", "A"}));
     for (int32_t bad : {0, 3}) {
         try {
             il->ItemKey(bad);

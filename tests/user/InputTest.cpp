@@ -353,3 +353,24 @@ TEST_F(WindowTest, ACustomIconServesAsCursor) {
     SetCursor(before);
     DestroyCursor(hand);
 }
+
+TEST_F(WindowTest, AScreenWidePointerWinsOverEveryWindowsOwnUntilItEnds) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DefWindowProcId();
+    wc.lpszClassName = "Beam";
+    wc.hCursor = LoadCursor(0, IDC_IBEAM);
+    RegisterClass(&wc);
+    HWND form =
+        CreateWindowEx(0, "Beam", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+    const HCURSOR wait = LoadCursor(0, IDC_WAIT);
+    EXPECT_EQ(SetScreenCursor(wait), 0u);
+    EXPECT_EQ(screen.CurrentCursor(), wait);
+    screen.MouseMove(100, 50); // the window asks for its I-beam: the busy pointer stays
+    EXPECT_EQ(screen.CurrentCursor(), wait);
+    EXPECT_EQ(GetCursor(), wait);
+    EXPECT_EQ(SetScreenCursor(0x7777), 0u) << "not a cursor";
+    EXPECT_EQ(SetScreenCursor(0), wait);
+    EXPECT_EQ(StandardCursorId(screen.CurrentCursor()), IDC_IBEAM)
+        << "the window's own pointer is back at once";
+    DestroyWindow(form);
+}

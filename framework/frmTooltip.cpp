@@ -1,0 +1,270 @@
+#include "framework/frmTooltip.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "gdi/Gdi.h"
+#include "host/HostError.h"
+#include "text/Text.h"
+
+namespace uxkit2 {
+
+namespace {
+
+constexpr const char* kTooltipClass = "UxKit2Tooltip";
+constexpr int kTipCheckInterval = 100; // ms between checks of the active window
+
+void RegisterTooltipClass() {
+    plat::WNDCLASS existing;
+    if (plat::GetClassInfo(0, kTooltipClass, &existing)) return;
+    plat::WNDCLASS wc;
+    wc.lpfnWndProc = plat::DefWindowProcId();
+    wc.lpszClassName = kTooltipClass;
+    wc.hCursor = plat::LoadCursor(0, plat::IDC_ARROW);
+    plat::RegisterClass(&wc);
+}
+
+plat::COLORREF Translate(uint32_t oleColour) {
+    plat::COLORREF c = 0;
+    return plat::OleTranslateColor(oleColour, 0, &c) == plat::S_OK ? c : 0;
+}
+
+void Fill(plat::HDC dc, const plat::RECT& r, plat::COLORREF colour) {
+    plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    plat::FillRect(dc, &r, brush);
+    plat::DeleteObject(brush);
+}
+
+// The lines of a caption: a carriage return (with or without a line feed) or a line feed breaks it.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += text[i];
+        }
+    }
+    return lines;
+}
+
+// One step of ShowTip: a step that fails is skipped and the next one runs.
+void Step(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const plat::host::Error&) {
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+} // namespace
+
+frmTooltip::frmTooltip() : font_(std::make_shared<plat::host::StdFont>()) {
+    RegisterTooltipClass();
+    hwnd_ = plat::CreateWindowEx(plat::WS_EX_TOOLWINDOW, kTooltipClass, "",
+                                 plat::WS_POPUP | plat::WS_CLIPSIBLINGS, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    if (hwnd_) {
+        proc_ = plat::RegisterWindowProc([this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
+            return Procedure(h, m, w, l);
+        });
+        plat::SetWindowLong(hwnd_, plat::GWL_WNDPROC, static_cast<plat::LONG>(proc_));
+        Resized(0, 0);
+    }
+    tmrTip_ = std::make_shared<plat::host::HostTimer>();
+    tmrTip_->SetEnabled(false);
+    tmrTip_->SetInterval(kTipCheckInterval);
+    tmrTip_->Connect("Timer", [this](plat::host::DispatchObject&, const plat::host::EventInfo&,
+                                     std::span<plat::host::Variant>) { TipTimer(); });
+}
+
+frmTooltip::~frmTooltip() {
+    Unload();
+}
+
+void frmTooltip::Unload() {
+    if (tmrTip_) tmrTip_->SetEnabled(false);
+    if (image_) {
+        plat::SelectObject(image_, oldBitmap_);
+        plat::DeleteDC(image_);
+        plat::DeleteObject(bitmap_);
+        image_ = 0;
+        bitmap_ = 0;
+    }
+    const plat::HWND h = hwnd_;
+    hwnd_ = 0;
+    if (h) plat::DestroyWindow(h);
+    if (proc_) plat::UnregisterWindowProc(proc_);
+    proc_ = 0;
+}
+
+void frmTooltip::SetFont(std::shared_ptr<plat::host::StdFont> font) {
+    if (font) font_ = std::move(font);
+}
+
+void frmTooltip::SetForeColor(uint32_t oleColour) {
+    foreColour_ = oleColour;
+    if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
+}
+
+void frmTooltip::SetBackColor(uint32_t oleColour) {
+    backColour_ = oleColour;
+    // A new back colour clears the image, as a form's does.
+    if (image_) Fill(image_, plat::RECT{0, 0, size_.cx, size_.cy}, Translate(backColour_));
+    if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
+}
+
+int frmTooltip::TextWidth(const std::string& text) const {
+    if (!image_) return 0;
+    plat::HGDIOBJ old = plat::SelectObject(image_, font_->hFont());
+    int widest = 0;
+    for (const std::string& line : Lines(text)) {
+        plat::SIZE s;
+        if (plat::GetTextExtentPoint32(image_, line.c_str(), static_cast<int>(line.size()), &s))
+            widest = std::max<int>(widest, s.cx);
+    }
+    plat::SelectObject(image_, old);
+    return widest;
+}
+
+void frmTooltip::SetLabelCaption(const std::string& text) {
+    caption_ = text;
+    if (!image_) return;
+    // Auto-size: as wide as the widest line, as high as the lines.
+    plat::HGDIOBJ old = plat::SelectObject(image_, font_->hFont());
+    plat::SIZE line;
+    plat::GetTextExtentPoint32(image_, "X", 1, &line);
+    plat::SelectObject(image_, old);
+    labelSize_ = plat::SIZE{TextWidth(text), line.cy * static_cast<plat::LONG>(Lines(text).size())};
+    if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
+}
+
+void frmTooltip::Move(int left, int top, int width, int height) {
+    if (hwnd_) plat::MoveWindow(hwnd_, left, top, width, height, plat::TRUE);
+}
+
+plat::RECT frmTooltip::Rect() const {
+    plat::RECT r;
+    if (hwnd_) plat::GetWindowRect(hwnd_, &r);
+    return r;
+}
+
+void frmTooltip::Resized(int width, int height) {
+    if (!hwnd_) return;
+    plat::HDC screen = plat::GetDC(0);
+    plat::HDC dc = plat::CreateCompatibleDC(screen);
+    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
+    plat::ReleaseDC(0, screen);
+    plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
+    if (image_) {
+        plat::SelectObject(image_, oldBitmap_);
+        plat::DeleteDC(image_);
+        plat::DeleteObject(bitmap_);
+    }
+    image_ = dc;
+    bitmap_ = bitmap;
+    oldBitmap_ = old;
+    size_ = plat::SIZE{width, height};
+    Fill(image_, plat::RECT{0, 0, width, height}, Translate(backColour_));
+    if (width > 0 && height > 0) {
+        // The frame: 3D light along the top and the left, 3D dark shadow along the right and the bottom.
+        const plat::COLORREF light = plat::GetSysColor(plat::COLOR_3DLIGHT);
+        const plat::COLORREF dark = plat::GetSysColor(plat::COLOR_3DDKSHADOW);
+        Fill(image_, plat::RECT{0, 0, width, 1}, light);
+        Fill(image_, plat::RECT{0, 0, 1, height}, light);
+        Fill(image_, plat::RECT{width - 1, 0, width, height}, dark);
+        Fill(image_, plat::RECT{0, height - 1, width, height}, dark);
+    }
+    plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
+}
+
+void frmTooltip::PaintLabel(plat::HDC dc) const {
+    plat::HGDIOBJ old = plat::SelectObject(dc, font_->hFont());
+    const int mode = plat::SetBkMode(dc, plat::TRANSPARENT);
+    const plat::COLORREF oldColour = plat::SetTextColor(dc, Translate(foreColour_));
+    plat::SIZE line;
+    plat::GetTextExtentPoint32(dc, "X", 1, &line);
+    const plat::RECT clip{kLabelPosition.x, kLabelPosition.y, kLabelPosition.x + labelSize_.cx,
+                          kLabelPosition.y + labelSize_.cy};
+    int y = kLabelPosition.y;
+    for (const std::string& text : Lines(caption_)) {
+        plat::ExtTextOut(dc, kLabelPosition.x, y, plat::ETO_CLIPPED, &clip, text.c_str(),
+                         static_cast<int>(text.size()), nullptr);
+        y += line.cy;
+    }
+    plat::SetTextColor(dc, oldColour);
+    plat::SetBkMode(dc, mode);
+    plat::SelectObject(dc, old);
+}
+
+plat::LRESULT frmTooltip::Procedure(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam,
+                                    plat::LPARAM lParam) {
+    switch (msg) {
+    case plat::WM_ERASEBKGND:
+        return 1; // the image covers everything
+    case plat::WM_PAINT: {
+        plat::PAINTSTRUCT ps;
+        plat::HDC dc = plat::BeginPaint(hwnd, &ps);
+        if (image_) plat::BitBlt(dc, 0, 0, size_.cx, size_.cy, image_, 0, 0, plat::SRCCOPY);
+        PaintLabel(dc);
+        plat::EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case plat::WM_SIZE:
+        Resized(plat::LOWORD(static_cast<uintptr_t>(lParam)), plat::HIWORD(static_cast<uintptr_t>(lParam)));
+        return 0;
+    case plat::WM_MOUSEACTIVATE:
+        return plat::MA_NOACTIVATE; // the tip never takes the activation from the window it serves
+    case plat::WM_MOUSEMOVE:
+        // The pointer reached the tip (its label included): the tip is in the way, so it goes.
+        Unload();
+        return 0;
+    default:
+        return plat::DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+void frmTooltip::TipTimer() {
+    if (plat::GetActiveWindow() != CtlHWnd) Unload();
+}
+
+bool ShowTip(std::unique_ptr<frmTooltip>& tip, const std::string& text, plat::HWND activeWindow,
+             const std::shared_ptr<plat::host::StdFont>& font, uint32_t foreColour, uint32_t backColour) {
+    plat::POINT cursor;
+    plat::GetCursorPos(&cursor);
+    Step([&] {
+        tip.reset();
+        tip = std::make_unique<frmTooltip>();
+    });
+    if (!tip) return true;
+    frmTooltip& t = *tip;
+    Step([&] {
+        if (font) t.SetFont(font);
+    });
+    Step([&] { t.SetForeColor(foreColour); });
+    Step([&] { t.SetBackColor(backColour); });
+    Step([&] {
+        t.SetLabelWidth(t.TextWidth(text));
+        t.SetLabelCaption(text);
+    });
+    t.CtlHWnd = activeWindow;
+    int left = cursor.x - 2, top = cursor.y + 18;
+    const int width = t.LabelSize().cx + 8, height = t.LabelSize().cy + 5;
+    t.Move(left, top, width, height);
+    Step([&] {
+        t.tmrTip()->SetEnabled(false);
+        t.tmrTip()->SetEnabled(true);
+    });
+    const int screenWidth = plat::GetSystemMetrics(plat::SM_CXSCREEN);
+    const int screenHeight = plat::GetSystemMetrics(plat::SM_CYSCREEN);
+    if (left + width > screenWidth) left = screenWidth - width;
+    if (top + height > screenHeight) top = screenHeight - height;
+    t.Move(left, top, width, height);
+    if (t.Loaded())
+        plat::SetWindowPos(t.hWnd(), plat::HWND_TOP, 0, 0, 0, 0,
+                           plat::SWP_SHOWWINDOW | plat::SWP_NOACTIVATE | plat::SWP_NOMOVE | plat::SWP_NOSIZE);
+    return true;
+}
+
+} // namespace uxkit2

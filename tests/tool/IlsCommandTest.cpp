@@ -1,0 +1,221 @@
+// `uxkit2 ils`, run as a user runs it: a folder of PNGs made into an image-list file, shown, written
+// back out as PNGs and made again into the very same file; damaged files and bad arguments give a
+// message naming the file and the fault, and a non-zero exit.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "comctl/ImageList.h"
+#include "core/System.h"
+#include "gdi/Gdi.h"
+#include "gdi/ImageCodec.h"
+#include "imagelist/rkxImageList.h"
+#include "support/Canvas.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::COLORREF;
+using plat::RGB;
+
+constexpr COLORREF kFence = RGB(0, 255, 0);
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct IlsCommand : testing::Test {
+    uxtest::TempDir dir;
+
+    Outcome Uxkit2(std::initializer_list<std::string> args) {
+        std::string command = Quoted(UXKIT2_TOOL);
+        for (const std::string& a : args)
+            command += " " + Quoted(a);
+        const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+        command += " >" + Quoted(out) + " 2>" + Quoted(err);
+        const int status = std::system(command.c_str());
+        Outcome r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+    // A 16 x 16 PNG of one colour with transparent pixels where `clear` says.
+    std::string Png(const std::string& folder, const std::string& name, COLORREF colour,
+                    bool (*clear)(int x, int y)) {
+        plat::Image image;
+        image.width = image.height = 16;
+        image.hasAlpha = true;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                image.px.push_back(clear(x, y) ? 0u : 0xFF000000 | colour);
+        fs::create_directories(dir.file(folder));
+        const std::string path = dir.file(folder + "/" + name);
+        auto png = plat::EncodePng(image);
+        EXPECT_TRUE(png && plat::WriteImageFile(path, png.value()));
+        return path;
+    }
+    // Three images: "open" (a clear diagonal), one without a key, "save" (three clear columns).
+    void MakeFolder(const std::string& folder) {
+        Png(folder, "001-open.png", RGB(200, 0, 0), [](int x, int y) { return x == y; });
+        Png(folder, "002.png", RGB(0, 200, 0), [](int, int) { return false; });
+        Png(folder, "save.png", RGB(0, 0, 200), [](int x, int) { return x < 3; });
+        std::ofstream(dir.file(folder + "/notes.txt")) << "not an image";
+    }
+    std::string MakeFile() {
+        MakeFolder("in");
+        const std::string ils = dir.file("icons.ils");
+        EXPECT_EQ(Uxkit2({"ils", "import", dir.file("in"), ils}).code, 0);
+        return ils;
+    }
+};
+
+TEST_F(IlsCommand, ImportInfoExportAndImportAgainGiveTheSameFile) {
+    MakeFolder("in");
+    const std::string ils = dir.file("icons.ils");
+    Outcome import = Uxkit2({"ils", "import", dir.file("in"), ils});
+    EXPECT_EQ(import.code, 0) << import.err;
+    EXPECT_EQ(import.out, "wrote " + ils + ": 3 images of 16x16\n");
+    EXPECT_EQ(import.err, "");
+
+    // The file holds the pictures themselves, transparency included, under their keys.
+    {
+        plat::System sys;
+        auto list = std::make_shared<uxkit2::rkxImageList>();
+        list->InitProperties();
+        ASSERT_TRUE(list->LoadFromFile(ils));
+        EXPECT_EQ(list->Keys(), (std::vector<std::string>{"open", "", "save"}));
+        const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+        for (int i = 0; i < 3; ++i) {
+            uxtest::Canvas c(16, 16, kFence);
+            plat::ImageList_Draw(static_cast<plat::HANDLE>(list->hImageList()), i, c.dc(), 0, 0,
+                                 plat::ILD_TRANSPARENT);
+            const int clear = i == 0 ? 16 : i == 1 ? 0 : 3 * 16;
+            EXPECT_EQ(c.count(kFence), clear) << i;
+            EXPECT_EQ(c.count(colours[i]), 256 - clear) << i;
+        }
+    }
+
+    Outcome info = Uxkit2({"ils", "info", ils});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(info.out,
+              "image size 16x16, colour depth 0, 2820 bytes of image data, key string of 12 characters\n"
+              "   1  16x16  940 bytes  key \"open\"\n"
+              "   2  16x16  940 bytes  key \"\"\n"
+              "   3  16x16  940 bytes  key \"save\"\n");
+
+    Outcome exported = Uxkit2({"ils", "export", ils, dir.file("out")});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    const std::string names[] = {"001-open.png", "002.png", "003-save.png"};
+    EXPECT_EQ(exported.out, dir.file("out/" + names[0]) + "\n" + dir.file("out/" + names[1]) + "\n" +
+                                dir.file("out/" + names[2]) + "\n");
+    auto first = plat::DecodeImage(plat::ReadImageFile(dir.file("out/001-open.png")).value());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.value().px[0] >> 24, 0u); // the clear diagonal
+    EXPECT_EQ(first.value().px[1], 0xFF000000 | RGB(200, 0, 0));
+
+    const std::string again = dir.file("again.ils");
+    Outcome reimport = Uxkit2({"ils", "import", dir.file("out"), again});
+    EXPECT_EQ(reimport.code, 0) << reimport.err;
+    EXPECT_EQ(Read(again), Read(ils));
+    EXPECT_EQ(Read(ils).size(), 16 + 3 * 940 + 4 + 12u);
+}
+
+TEST_F(IlsCommand, DamagedFilesAreNamedWithTheirFaultAndNothingIsExported) {
+    const std::string good = Read(MakeFile());
+    auto patched = [&](size_t at, uint32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const size_t record2 = 16 + 940;
+    const size_t mask2Width = record2 + 12 + 24 + 51 * 16 + 4;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"header.ils", good.substr(0, 6), "the file ends inside its header"},
+        {"cut.ils", good.substr(0, 100), "the image data is cut short"},
+        {"keys.ils", good.substr(0, good.size() - 3), "the key string is cut short"},
+        {"record.ils", patched(16 + 12 + 4, 0),
+         "damaged record data at offset 0: the rest of the images are lost"},
+        {"mask.ils", patched(mask2Width, 8), "image 2 (offset 940) cannot be rebuilt"},
+        {"empty.ils", std::string("\x10\0\0\0\x10\0\0\0\0\0\0\0\0\0\0\0", 16), "the file holds no images"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        Outcome info = Uxkit2({"ils", "info", path});
+        EXPECT_EQ(info.code, 1) << c.name;
+        EXPECT_EQ(info.err, "uxkit2 ils: " + path + ": " + c.fault + "\n") << c.name;
+        const std::string out = dir.file(std::string("out-") + c.name);
+        Outcome exported = Uxkit2({"ils", "export", path, out});
+        EXPECT_EQ(exported.code, 1) << c.name;
+        EXPECT_EQ(exported.err, info.err) << c.name;
+        EXPECT_FALSE(fs::exists(out)) << c.name;
+    }
+    Outcome missing = Uxkit2({"ils", "info", dir.file("missing.ils")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("missing.ils"), std::string::npos);
+    EXPECT_NE(missing.err.find("No such file"), std::string::npos);
+}
+
+TEST_F(IlsCommand, ImportRefusesWhatItCannotMakeAndLeavesNoFileBehind) {
+    MakeFolder("bad");
+    std::ofstream(dir.file("bad/002-broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n and then nothing";
+    fs::create_directories(dir.file("none"));
+    const std::string ils = dir.file("x.ils");
+    const struct {
+        std::initializer_list<std::string> args;
+        int code;
+        std::string err;
+    } cases[] = {
+        {{"ils", "import", dir.file("bad"), ils}, 1, "uxkit2 ils: " + dir.file("bad/002-broken.png") + ": "},
+        {{"ils", "import", dir.file("none"), ils},
+         1,
+         "uxkit2 ils: " + dir.file("none") + ": no PNG, BMP, ICO"},
+        {{"ils", "import", dir.file("bad"), ils, "--size", "0x16"}, 1, "uxkit2 ils: --size takes WxH"},
+        {{"ils", "import", dir.file("bad"), ils, "--colours", "8"}, 2, "usage: uxkit2 ils info FILE\n"},
+        {{"ils", "info"}, 2, "usage: uxkit2 ils info FILE\n"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Uxkit2(c.args);
+        EXPECT_EQ(r.code, c.code) << c.err;
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(ils)) << c.err;
+    }
+}
+
+TEST_F(IlsCommand, KeysThatCannotBeKeptAreReported) {
+    MakeFolder("in");
+    Png("in", "open.png", RGB(1, 2, 3), [](int, int) { return false; }); // "open" again
+    const std::string ils = dir.file("k.ils");
+    Outcome r = Uxkit2({"ils", "import", dir.file("in"), ils});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "uxkit2 ils: " + dir.file("in/open.png") +
+                         ": key \"open\" is already used, the image has no key\n");
+    EXPECT_EQ(r.out, "wrote " + ils + ": 4 images of 16x16\n");
+}
+
+} // namespace
