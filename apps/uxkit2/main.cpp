@@ -142,6 +142,9 @@ int Gallery(const Args& args) {
     plat::System sys;
     // The gallery's links go nowhere while it renders to a file.
     if (toFile) plat::SetShellOpener([](const std::string&) { return plat::SE_ERR_NOASSOC; });
+    // Ctrl-C and kill end the gallery as they end any command-line tool, rather than reaching SDL as a
+    // quit request that no window asked for.
+    if (!toFile) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     try {
         if (!toFile && sys.service<plat::SdlBackend>().ok()) return ShowGallery(sys, path);
         return RenderGallery(sys, path, out);
