@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/TypeLibrary.h"
 
@@ -67,8 +68,9 @@ const plat::host::ClassInfo& ISubclass::Class() const {
 
 namespace {
 // The type library lists the interface from the moment the library is loaded.
-[[maybe_unused]] const bool registered =
-    (plat::host::TypeLibrary::Instance().Register(ISubclass().Class()), true);
+const TypeRegistration registration([](plat::host::TypeLibrary& library) {
+    library.Register(ISubclass().Class());
+});
 } // namespace
 
 } // namespace uxkit2

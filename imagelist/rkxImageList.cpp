@@ -634,10 +634,14 @@ void rkxImageList::PaintDesignLook(plat::HDC hdc, int W, int H) const {
     plat::GetTextExtentPoint32(hdc, "X", 1, &x);
     const int h = x.cy;
     const int mode = plat::SetBkMode(hdc, plat::TRANSPARENT);
+    // The size's colour stays with the device context: the count of the next paint (a persistent
+    // surface keeps its context) must again come out in the context's own text colour.
+    const plat::COLORREF text = plat::GetTextColor(hdc);
     DrawAlignedText(hdc, std::to_string(ImageCount()), 3, H - (h + 3), W - 6, h,
                     plat::DT_LEFT | plat::DT_SINGLELINE);
     DrawAlignedText(hdc, std::to_string(width_) + "x" + std::to_string(height_), 0, 2, W, H - 2,
                     plat::DT_CENTER | plat::DT_TOP | plat::DT_SINGLELINE, 0x80000000u | plat::COLOR_HOTLIGHT);
+    plat::SetTextColor(hdc, text);
     plat::SetBkMode(hdc, mode);
 }
 

@@ -125,6 +125,19 @@ TEST_F(Members, DesignLookShowsARaisedEdgeAndTheSizeInTheHotTrackColour) {
     EXPECT_EQ(c.at(37, 37), GetSysColor(COLOR_3DDKSHADOW));
     EXPECT_GT(c.count(GetSysColor(COLOR_HOTLIGHT)), 0);
     EXPECT_EQ(c.at(19, 19), kFence);
+    // Painted again on the same context, the count (bottom left) is still in the context's text
+    // colour and the size is the only thing in the hot-track colour.
+    SetTextColor(c.dc(), RGB(0, 0, 0));
+    il->PaintDesignLook(c.dc(), 38, 38);
+    const int hot = c.count(GetSysColor(COLOR_HOTLIGHT));
+    il->PaintDesignLook(c.dc(), 38, 38);
+    EXPECT_EQ(c.count(GetSysColor(COLOR_HOTLIGHT)), hot);
+    EXPECT_EQ(GetTextColor(c.dc()), RGB(0, 0, 0));
+    int black = 0;
+    for (int y = 20; y < 36; ++y)
+        for (int x = 3; x < 12; ++x)
+            black += c.at(x, y) == RGB(0, 0, 0);
+    EXPECT_GT(black, 0);
 }
 
 } // namespace
