@@ -1,4 +1,5 @@
 #include "PlayCommand.h"
+#include <cstdlib>
 
 #include <fstream>
 #include <iostream>
@@ -44,6 +45,8 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
         err << "uxkit2 play: cannot read the script " << files[1] << "\n";
         return 1;
     }
+    // A scripted run never launches the desktop's browser or mail program: links answer "cannot open".
+    setenv("UXKIT2_SHELL_OPEN", "off", 0);
     plat::System sys;
     auto& backend = sys.service<plat::HeadlessBackend>();
     auto form = LoadForm("play", files[0], !HasFlag(args, "--design"), err);

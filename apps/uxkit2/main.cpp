@@ -141,7 +141,7 @@ int Gallery(const Args& args) {
     const std::string path = GalleryForm(args);
     plat::System sys;
     // The gallery's links go nowhere while it renders to a file.
-    if (toFile) plat::SetShellOpener([](const std::string&) { return plat::SE_ERR_NOASSOC; });
+    if (toFile) setenv("UXKIT2_SHELL_OPEN", "off", 0);
     // Ctrl-C and kill end the gallery as they end any command-line tool, rather than reaching SDL as a
     // quit request that no window asked for.
     if (!toFile) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);

@@ -1,6 +1,7 @@
 #include "services/Shell.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -21,6 +22,9 @@ ShellOpener& Opener() {
 } // namespace
 
 intptr_t OpenWithDesktop(const std::string& file) {
+    // Scripted and headless runs switch the desktop off: nothing is launched, nothing can open it.
+    if (const char* setting = std::getenv("UXKIT2_SHELL_OPEN"); setting && std::string(setting) == "off")
+        return SE_ERR_NOASSOC;
     // A leading dash would be read as an option of the opener, not as the address.
     if (file.empty() || file[0] == '-') return SE_ERR_FNF;
     std::string program = "xdg-open";

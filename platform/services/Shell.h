@@ -26,7 +26,8 @@ intptr_t ShellExecute(HWND owner, const std::string& verb, const std::string& fi
 // Replaces the opener for this process; returns the previous one. Empty restores xdg-open.
 ShellOpener SetShellOpener(ShellOpener opener);
 
-// The default opener: runs `xdg-open file` and maps its outcome to a result code.
+// The default opener: runs `xdg-open file` and maps its outcome to a result code. With the environment
+// setting UXKIT2_SHELL_OPEN=off it launches nothing and answers SE_ERR_NOASSOC.
 intptr_t OpenWithDesktop(const std::string& file);
 
 } // namespace plat
