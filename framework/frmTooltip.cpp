@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "host/ControlSurface.h"
 #include "host/HostError.h"
 #include "text/Text.h"
 
@@ -34,20 +35,6 @@ void Fill(plat::HDC dc, const plat::RECT& r, plat::COLORREF colour) {
     plat::HBRUSH brush = plat::CreateSolidBrush(colour);
     plat::FillRect(dc, &r, brush);
     plat::DeleteObject(brush);
-}
-
-// The lines of a caption: a carriage return (with or without a line feed) or a line feed breaks it.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
-    }
-    return lines;
 }
 
 // One step of ShowTip: a step that fails is skipped and the next one runs.
@@ -119,7 +106,7 @@ int frmTooltip::TextWidth(const std::string& text) const {
     if (!image_) return 0;
     plat::HGDIOBJ old = plat::SelectObject(image_, font_->hFont());
     int widest = 0;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : plat::host::SplitLines(text)) {
         plat::SIZE s;
         if (plat::GetTextExtentPoint32(image_, line.c_str(), static_cast<int>(line.size()), &s))
             widest = std::max<int>(widest, s.cx);
@@ -136,7 +123,8 @@ void frmTooltip::SetLabelCaption(const std::string& text) {
     plat::SIZE line;
     plat::GetTextExtentPoint32(image_, "X", 1, &line);
     plat::SelectObject(image_, old);
-    labelSize_ = plat::SIZE{TextWidth(text), line.cy * static_cast<plat::LONG>(Lines(text).size())};
+    labelSize_ =
+        plat::SIZE{TextWidth(text), line.cy * static_cast<plat::LONG>(plat::host::SplitLines(text).size())};
     if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
 }
 
@@ -188,7 +176,7 @@ void frmTooltip::PaintLabel(plat::HDC dc) const {
     const plat::RECT clip{kLabelPosition.x, kLabelPosition.y, kLabelPosition.x + labelSize_.cx,
                           kLabelPosition.y + labelSize_.cy};
     int y = kLabelPosition.y;
-    for (const std::string& text : Lines(caption_)) {
+    for (const std::string& text : plat::host::SplitLines(caption_)) {
         plat::ExtTextOut(dc, kLabelPosition.x, y, plat::ETO_CLIPPED, &clip, text.c_str(),
                          static_cast<int>(text.size()), nullptr);
         y += line.cy;

@@ -30,8 +30,9 @@ COLORREF Translate(uint32_t oleColour) {
     return OleTranslateColor(oleColour, 0, &c) == S_OK ? c : 0;
 }
 
-// The lines of a text, split at carriage returns and line feeds (CR LF counts once).
-std::vector<std::string> Lines(const std::string& text) {
+} // namespace
+
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines(1);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
@@ -43,8 +44,6 @@ std::vector<std::string> Lines(const std::string& text) {
     }
     return lines;
 }
-
-} // namespace
 
 ControlSurface::~ControlSurface() {
     Destroy();
@@ -187,7 +186,7 @@ void ControlSurface::Cls() {
 
 int ControlSurface::TextWidth(const std::string& text) const {
     int widest = 0;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : SplitLines(text)) {
         SIZE s;
         if (dc_ && GetTextExtentPoint32(dc_, line.c_str(), static_cast<int>(line.size()), &s))
             widest = std::max<int>(widest, s.cx);
@@ -198,12 +197,12 @@ int ControlSurface::TextWidth(const std::string& text) const {
 int ControlSurface::TextHeight(const std::string& text) const {
     SIZE s;
     if (!dc_ || !GetTextExtentPoint32(dc_, "X", 1, &s)) return 0;
-    return s.cy * static_cast<int>(Lines(text).size());
+    return s.cy * static_cast<int>(SplitLines(text).size());
 }
 
 void ControlSurface::Print(const std::string& text) {
     if (!dc_) return;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : SplitLines(text)) {
         TextOut(dc_, static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
                 line.c_str(), static_cast<int>(line.size()));
         SIZE s;

@@ -17,6 +17,9 @@
 
 namespace plat::host {
 
+// The lines of a text, split at carriage returns and line feeds (CR LF counts once).
+std::vector<std::string> SplitLines(const std::string& text);
+
 // The screen's twips per pixel in both directions.
 constexpr int kTwipsPerPixel = 15;
 
