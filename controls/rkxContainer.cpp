@@ -77,10 +77,6 @@ std::vector<std::shared_ptr<Extender>> ContainedControls(const std::shared_ptr<E
 
 } // namespace
 
-rkxContainer::~rkxContainer() {
-    DetachColourChange();
-}
-
 const plat::host::ClassInfo& rkxContainer::Class() const {
     static const plat::host::ClassInfo info = [] {
         using T = rkxContainer;
@@ -212,7 +208,7 @@ void rkxContainer::ReadProperties(PropertyBag& bag) {
     Step([&] { SetEnabled(CBool(bag.ReadProperty("Enabled", Variant(true)))); });
     Redraw = true;
     Refresh();
-    if (UserMode()) SubclassForColourChange();
+    SubscribeColourChanges();
 }
 
 void rkxContainer::WriteProperties(PropertyBag& bag) {
@@ -251,40 +247,11 @@ void rkxContainer::Resize() {
 }
 
 void rkxContainer::Terminate() {
-    DetachColourChange();
     TerminateCommon();
 }
 
 void rkxContainer::About() {
     ShowAboutBox();
-}
-
-// ---- WM_SYSCOLORCHANGE -----------------------------------------------------------------------------
-
-void rkxContainer::SubclassForColourChange() {
-    plat::HWND hwnd = static_cast<plat::HWND>(hWnd());
-    if (!hwnd || subclassed_) return;
-    colourProc_ =
-        plat::RegisterWindowProc([this](plat::HWND h, plat::UINT m, plat::WPARAM w, plat::LPARAM l) {
-            if (m == plat::WM_SYSCOLORCHANGE) {
-                Refresh();
-                return plat::LRESULT{0}; // consumed: the window's own procedure does not see it
-            }
-            return plat::CallWindowProc(previousProc_, h, m, w, l);
-        });
-    previousProc_ = static_cast<plat::WNDPROC>(
-        plat::SetWindowLong(hwnd, plat::GWL_WNDPROC, static_cast<plat::LONG>(colourProc_)));
-    subclassed_ = hwnd;
-}
-
-void rkxContainer::DetachColourChange() {
-    if (!colourProc_) return;
-    if (subclassed_ && plat::IsWindow(subclassed_) &&
-        static_cast<plat::WNDPROC>(plat::GetWindowLong(subclassed_, plat::GWL_WNDPROC)) == colourProc_)
-        plat::SetWindowLong(subclassed_, plat::GWL_WNDPROC, static_cast<plat::LONG>(previousProc_));
-    plat::UnregisterWindowProc(colourProc_);
-    colourProc_ = previousProc_ = 0;
-    subclassed_ = 0;
 }
 
 // ---- properties ------------------------------------------------------------------------------------

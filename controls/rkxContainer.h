@@ -31,7 +31,6 @@ enum CCBackStyleExConstants : int32_t {
 class rkxContainer : public ControlBase {
   public:
     rkxContainer() = default;
-    ~rkxContainer() override;
     const plat::host::ClassInfo& Class() const override;
 
     // ---- lifecycle ----
@@ -93,8 +92,6 @@ class rkxContainer : public ControlBase {
     void PaintCaption(plat::HDC dc, int W, int th, int ft, int ct, int ci, int bw, plat::COLORREF key);
     void KeepContainedControls(plat::HDC dc);
     void RaiseMouse(const char* event, int16_t button, plat::WPARAM wParam, plat::LPARAM lParam);
-    void SubclassForColourChange();
-    void DetachColourChange();
 
     std::string caption_;
     CCCCaptionStyleConstants captionStyle_ = accsFrame;
@@ -110,11 +107,6 @@ class rkxContainer : public ControlBase {
     uint32_t shadowDk_ = kDefaultShadowDkColor;
     bool extendedDisable_ = false;
     float clientLeft_ = 0, clientTop_ = 0, clientWidth_ = 0, clientHeight_ = 0;
-
-    // The WM_SYSCOLORCHANGE subclass of the control window (run mode only).
-    plat::HWND subclassed_ = 0;
-    plat::WNDPROC colourProc_ = 0;
-    plat::WNDPROC previousProc_ = 0;
 };
 
 } // namespace uxkit2
