@@ -451,6 +451,14 @@ void Form::Unload() {
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();
     order_.clear();
+    // A control hears nothing more of its window once the form goes (destroying a focused window
+    // would otherwise tell the ended control that it lost the focus).
+    for (Entry& e : entries)
+        if (e.surface) {
+            e.surface->SetInputHandler(nullptr);
+            e.surface->SetFocusHandler(nullptr);
+            e.surface->SetKeyRouter(nullptr);
+        }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->control) continue;
         try {

@@ -54,8 +54,8 @@ struct FormKeys : testing::Test {
     plat::System sys;
     plat::HeadlessBackend& input = sys.service<plat::HeadlessBackend>();
     TypeLibrary lib;
+    std::vector<std::string> log; // outlives the form, whose controls write to it
     std::shared_ptr<Form> form = Form::Create("frmKeys", true);
-    std::vector<std::string> log;
 
     FormKeys() {
         lib.Register(KeyTaker().Class());
