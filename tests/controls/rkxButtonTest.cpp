@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxButton.h"
@@ -730,6 +731,40 @@ TEST_F(ButtonTest, SystemColourChangeRepaintsInRunMode) {
     plat::SendMessage(static_cast<plat::HWND>(copy->hWnd()), plat::WM_SYSCOLORCHANGE, 0, 0);
     EXPECT_EQ(plat::GetPixel(copyDc, 10, 10), face);
     loaded->Unload();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ButtonGallery, ShowsTheMainLooks) {
+    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    plat::System sys;
+    sys.service<plat::HeadlessBackend>();
+    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    form->Show();
+    auto button = [&](const char* name) {
+        auto e = form->Find(name);
+        return e ? std::dynamic_pointer_cast<rkxButton>(e->Object()) : nullptr;
+    };
+    const char* names[] = {"cmdStandard", "cmdDefault",  "cmdFlat",      "cmdFlatEtched", "cmdClicked",
+                           "cmdChecked",  "cmdRaised",   "cmdInset",     "cmdEtched",     "cmdInsetDouble",
+                           "cmdPicture",  "cmdDisabled", "cmdMultiLine", "cmdCancel"};
+    for (const char* name : names)
+        ASSERT_TRUE(button(name)) << name;
+    EXPECT_TRUE(form->Find("cmdDefault")->Default());
+    EXPECT_TRUE(form->Find("cmdCancel")->Cancel());
+    EXPECT_TRUE(button("cmdChecked")->Checked());
+    EXPECT_TRUE(button("cmdClicked")->Clicked());
+    EXPECT_FALSE(button("cmdDisabled")->Enabled());
+    EXPECT_TRUE(button("cmdPicture")->Picture());
+    // The flat button shows no border until the pointer comes; the default one its dark frame.
+    const plat::COLORREF face = plat::GetSysColor(plat::COLOR_BTNFACE);
+    EXPECT_EQ(plat::GetPixel(static_cast<plat::HDC>(button("cmdFlat")->hDC()), 0, 0), face);
+    EXPECT_EQ(plat::GetPixel(static_cast<plat::HDC>(button("cmdDefault")->hDC()), 0, 0),
+              plat::GetSysColor(plat::COLOR_3DDKSHADOW));
+    form->Unload();
 }
 
 } // namespace
