@@ -480,6 +480,23 @@ TEST_F(ButtonTest, MouseClickAndDragOutOnTheVirtualClock) {
     EXPECT_FALSE(btn->Pressed());
 }
 
+// The poll acts only on a change: a pointer resting over the button (or away from it) repaints nothing.
+TEST_F(ButtonTest, RestingPointerCostsNoRepaint) {
+    Record();
+    MoveTo(30, 12);
+    input.AdvanceClock(100);
+    plat::SetPixelV(dc(), 30, 12, 0x123456);
+    input.AdvanceClock(1000);
+    EXPECT_EQ(Px(30, 12), 0x123456u);
+    MoveTo(W + 20, 12);
+    input.AdvanceClock(100);
+    EXPECT_NE(Px(30, 12), 0x123456u);
+    plat::SetPixelV(dc(), 30, 12, 0x123456);
+    input.AdvanceClock(1000);
+    EXPECT_EQ(Px(30, 12), 0x123456u);
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseMove(0, 0, 30, 12)", "MouseEnter()", "MouseLeave()"}));
+}
+
 TEST_F(ButtonTest, DoubleClickAndRightClick) {
     Record();
     plat::POINT p = Screen(30, 12);
