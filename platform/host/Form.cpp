@@ -166,6 +166,7 @@ bool ListsKey(const std::string& keys, WPARAM typed) {
 } // namespace
 
 bool Form::RouteKey(UINT msg, WPARAM wParam) {
+    auto guard = weak_from_this().lock(); // a handler may let go of the form
     std::shared_ptr<UserControl> target;
     HWND targetWindow = 0;
     bool focus = false;

@@ -497,6 +497,32 @@ TEST_F(ButtonTest, RestingPointerCostsNoRepaint) {
     EXPECT_EQ(events, (std::vector<std::string>{"MouseMove(0, 0, 30, 12)", "MouseEnter()", "MouseLeave()"}));
 }
 
+// Handlers may unload the form that holds the button, by mouse, by key and by access key.
+TEST_F(ButtonTest, ClickHandlerMayUnloadTheForm) {
+    btn->SetCaption("&Go");
+    int clicks = 0;
+    btn->Connect("Click", [&](DispatchObject&, const EventInfo&, std::span<Variant>) {
+        ++clicks;
+        form->Unload();
+    });
+    plat::POINT p = Screen(30, 12);
+    input.Click(p.x, p.y);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(btn->hWnd(), 0);
+    input.AdvanceClock(500);
+
+    auto second = Form::Create("frmSecond", true);
+    second->Show();
+    auto other = std::dynamic_pointer_cast<rkxButton>(second->Add("UxKit2.rkxButton", "Command1")->Object());
+    other->Connect("Click", [&](DispatchObject&, const EventInfo&, std::span<Variant>) {
+        ++clicks;
+        second->Unload();
+    });
+    plat::SetFocus(static_cast<plat::HWND>(other->hWnd()));
+    input.KeyPress(plat::VK_SPACE);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ButtonTest, DoubleClickAndRightClick) {
     Record();
     plat::POINT p = Screen(30, 12);
