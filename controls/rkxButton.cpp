@@ -50,6 +50,15 @@ int16_t ButtonsHeld(plat::WPARAM keys) {
     return buttons;
 }
 
+// The key code as a handler left it; one it made unreadable counts as cancelled.
+int16_t KeyCodeAfter(const Variant& v) {
+    try {
+        return CInt(v);
+    } catch (const Error&) {
+        return 0;
+    }
+}
+
 int HimetricToPixels(int32_t himetric) {
     return static_cast<int>(std::lround(ControlSurface::ScaleX(himetric, vbHimetric, vbPixels)));
 }
@@ -517,7 +526,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         std::vector<Variant> args = {static_cast<int16_t>(wParam), ShiftState()};
         RaiseEvent("KeyDown", args);
         // The application may have cancelled the key by setting KeyCode to 0.
-        if (CInt(args[0]) != vbKeySpace) return;
+        if (KeyCodeAfter(args[0]) != vbKeySpace) return;
         pressed_ = spaceHeld_ = true;
         return Refresh();
     }
@@ -529,7 +538,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         std::vector<Variant> args = {static_cast<int16_t>(wParam), ShiftState()};
         RaiseEvent("KeyUp", args);
         // A release clicks only a button the space bar went down on.
-        if (CInt(args[0]) != vbKeySpace || !spaceHeld_) return;
+        if (KeyCodeAfter(args[0]) != vbKeySpace || !spaceHeld_) return;
         spaceHeld_ = false;
         pressed_ = false;
         Refresh();
