@@ -259,7 +259,25 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (focus_) {
+            FocusHandler handler = focus_; // the handler may replace itself
+            handler(msg == WM_SETFOCUS);
+        }
+        return 0;
     default:
+        if (keyRouter_ && (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR)) {
+            KeyRouter router = keyRouter_;
+            if (router(msg, wParam, lParam)) return 0;
+        }
+        // A press gives a focusable control the focus before the control hears of the press.
+        if (canGetFocus_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+                             msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK))
+            if (GetFocus() != hwnd) {
+                SetFocus(hwnd);
+                if (!IsWindow(hwnd)) return 0; // a focus handler closed the form
+            }
         if (input_ &&
             ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) || (msg >= WM_KEYDOWN && msg <= WM_CHAR))) {
             InputHandler handler = input_; // the handler may replace itself

@@ -1,6 +1,7 @@
 #include "host/Form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "gdi/Gdi.h"
@@ -17,7 +18,10 @@ class Form::Site : public ControlSite {
     // The form's ambient values, with the control's own name as its display name.
     const AmbientProperties& Ambient() const override {
         ambient_ = form_.ambient_;
-        if (auto extender = extender_.lock()) ambient_.displayName = extender->Name();
+        if (auto extender = extender_.lock()) {
+            ambient_.displayName = extender->Name();
+            ambient_.displayAsDefault = extender->Default();
+        }
         return ambient_;
     }
     std::shared_ptr<Extender> GetExtender() const override { return extender_.lock(); }
@@ -114,6 +118,9 @@ void Form::CreateWindow() {
     if (!hwnd_) return;
     proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_SIZE) Arrange();
+        // Keys come to the form itself while no control has the focus.
+        if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR) && RouteKey(m, w))
+            return 0;
         return DefWindowProc(h, m, w, l);
     });
     SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
@@ -137,15 +144,75 @@ void Form::PlaceSurface(Entry& e) {
     e.surface->SetInputHandler([control](UINT msg, WPARAM w, LPARAM l) {
         if (auto c = control.lock()) c->HandleInput(msg, w, l);
     });
+    e.surface->SetFocusHandler([control](bool gained) {
+        if (auto c = control.lock()) gained ? c->GotFocus() : c->LostFocus();
+    });
+    std::weak_ptr<DispatchObject> form = weak_from_this();
+    e.surface->SetKeyRouter([form](UINT msg, WPARAM w, LPARAM) {
+        auto alive = std::static_pointer_cast<Form>(form.lock());
+        return alive && alive->RouteKey(msg, w);
+    });
+}
+
+namespace {
+
+bool ListsKey(const std::string& keys, WPARAM typed) {
+    if (typed == 0 || typed > 0x7F) return false;
+    const int wanted = std::tolower(static_cast<int>(typed));
+    return std::any_of(keys.begin(), keys.end(),
+                       [wanted](char k) { return std::tolower(static_cast<unsigned char>(k)) == wanted; });
+}
+
+} // namespace
+
+bool Form::RouteKey(UINT msg, WPARAM wParam) {
+    std::shared_ptr<UserControl> target;
+    HWND targetWindow = 0;
+    bool focus = false;
+    auto usable = [](const Entry& e) {
+        return e.control && e.surface && IsWindowVisible(e.surface->hWnd()) &&
+               IsWindowEnabled(e.surface->hWnd());
+    };
+    if (msg == WM_SYSCHAR) {
+        for (const Entry& e : entries_)
+            if (usable(e) && ListsKey(e.surface->AccessKeys(), wParam)) {
+                target = e.control;
+                targetWindow = e.surface->hWnd();
+                focus = e.surface->CanGetFocus();
+                break;
+            }
+    } else if (wParam == static_cast<WPARAM>(VK_RETURN) || wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+        // Alt+Enter is not Enter; without a focused window plain keys arrive as system keys.
+        if (msg == WM_SYSKEYDOWN && GetKeyState(VK_MENU) < 0) return false;
+        for (const Entry& e : entries_)
+            if (usable(e) &&
+                (wParam == static_cast<WPARAM>(VK_RETURN) ? e.extender->Default() : e.extender->Cancel())) {
+                target = e.control;
+                break;
+            }
+        // The character that follows the key belongs to the same press: nobody else sees it.
+        if (target && (msg == WM_CHAR || msg == WM_SYSCHAR)) return true;
+    }
+    if (!target) return false;
+    if (focus && GetFocus() != targetWindow) SetFocus(targetWindow);
+    target->AccessKeyPress(static_cast<int16_t>(wParam));
+    return true;
 }
 
 void Form::ExtenderChanged(Extender& extender, const std::string& property) {
     Entry* e = EntryOf(extender);
     if (!e) return;
     if (property == "Align") return Arrange();
+    if (property == "Default" || property == "Cancel") return RoleChanged(extender, property);
     if (property == "Visible") {
         if (e->surface) e->surface->SetVisible(extender.Visible());
-        return Arrange();
+        Arrange();
+        // A started control on a shown form hears that it was shown or hidden.
+        if (e->ready && e->control && hwnd_ && IsWindowVisible(hwnd_)) {
+            auto control = e->control;
+            extender.Visible() ? control->Show() : control->Hide();
+        }
+        return;
     }
     if (property != "Left" && property != "Top" && property != "Width" && property != "Height" &&
         property != "Move")
@@ -158,6 +225,24 @@ void Form::ExtenderChanged(Extender& extender, const std::string& property) {
     if (resized && e->ready && e->control) {
         auto control = e->control;
         control->Resize();
+    }
+}
+
+void Form::RoleChanged(Extender& extender, const std::string& property) {
+    const bool isDefault = property == "Default";
+    if (isDefault ? extender.Default() : extender.Cancel()) {
+        std::vector<std::shared_ptr<Extender>> others;
+        for (const Entry& o : entries_)
+            if (o.extender.get() != &extender && (isDefault ? o.extender->Default() : o.extender->Cancel()))
+                others.push_back(o.extender);
+        for (const auto& o : others)
+            isDefault ? o->SetDefault(false) : o->SetCancel(false);
+    }
+    if (!isDefault) return;
+    Entry* e = EntryOf(extender);
+    if (e && e->ready && e->control) {
+        auto control = e->control;
+        control->AmbientChanged("DisplayAsDefault");
     }
 }
 
@@ -245,6 +330,10 @@ std::shared_ptr<Extender> Form::Add(const std::string& progId, const std::string
     }
     if (Entry* placed = EntryOf(*extender)) placed->ready = true;
     modified_ = true;
+    // A control placed on a form already shown is shown at once.
+    if (auto control = ControlOf(*extender);
+        control && hwnd_ && IsWindowVisible(hwnd_) && extender->Visible())
+        control->Show();
     return extender;
 }
 
@@ -292,6 +381,8 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
         x.SetAlign(r.extender.align);
         x.SetToolTipText(r.extender.toolTipText);
         x.SetTag(r.extender.tag);
+        x.SetDefault(r.extender.isDefault);
+        x.SetCancel(r.extender.isCancel);
         if (auto control = e.control) {
             PropertyBag bag = r.properties;
             try {
@@ -347,8 +438,8 @@ FormData Form::Save() {
         r.index = e.extender->RawIndex();
         r.container = e.container;
         const Extender& x = *e.extender;
-        r.extender = ExtenderValues{x.Left(),    x.Top(),   x.Width(),       x.Height(),
-                                    x.Visible(), x.Align(), x.ToolTipText(), x.Tag()};
+        r.extender = ExtenderValues{x.Left(),  x.Top(),         x.Width(), x.Height(),  x.Visible(),
+                                    x.Align(), x.ToolTipText(), x.Tag(),   x.Default(), x.Cancel()};
         if (e.control) e.control->WriteProperties(r.properties);
         data.controls.push_back(std::move(r));
     }
@@ -360,6 +451,14 @@ void Form::Unload() {
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();
     order_.clear();
+    // A control hears nothing more of its window once the form goes (destroying a focused window
+    // would otherwise tell the ended control that it lost the focus).
+    for (Entry& e : entries)
+        if (e.surface) {
+            e.surface->SetInputHandler(nullptr);
+            e.surface->SetFocusHandler(nullptr);
+            e.surface->SetKeyRouter(nullptr);
+        }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->control) continue;
         try {

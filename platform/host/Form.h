@@ -10,6 +10,10 @@
 // persistent image (ControlSurface), inside its container's. Aligned controls (Align 1 to 4) are laid
 // along the client edges in the order they were placed, again whenever the form is resized. Positions
 // and sizes are twips, 15 to the pixel.
+//
+// Keys: a character typed with Alt goes to the first visible, enabled control that lists it among its
+// access keys (ControlSurface::AccessKeys), which takes the focus if it can; Enter goes to the default
+// control and Escape to the cancel control (extender Default and Cancel) instead of the focused one.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -108,6 +112,11 @@ class Form : public DispatchObject {
     Entry* EntryOf(const Extender& extender);
     void PlaceSurface(Entry& e);
     void ExtenderChanged(Extender& extender, const std::string& property);
+    // Keeps the default and cancel roles with one control each and tells the controls concerned.
+    void RoleChanged(Extender& extender, const std::string& property);
+    // Access keys (Alt and a character), Enter and Escape typed anywhere on the form: true when a
+    // control took the key.
+    bool RouteKey(UINT msg, WPARAM wParam);
 
     std::string name_;
     std::string caption_;
