@@ -238,12 +238,49 @@ void Form::RoleChanged(Extender& extender, const std::string& property) {
         for (const auto& o : others)
             isDefault ? o->SetDefault(false) : o->SetCancel(false);
     }
-    if (!isDefault) return;
-    Entry* e = EntryOf(extender);
-    if (e && e->ready && e->control) {
-        auto control = e->control;
-        control->AmbientChanged("DisplayAsDefault");
+    if (isDefault) TellAmbientChanged("DisplayAsDefault", &extender);
+}
+
+void Form::TellAmbientChanged(const std::string& name, const Extender* only) {
+    // A control may change the form while it hears of it: work from a list of those to tell.
+    std::vector<std::shared_ptr<UserControl>> started;
+    for (const Entry& e : entries_)
+        if (e.ready && e.control && (!only || e.extender.get() == only)) started.push_back(e.control);
+    for (const auto& control : started) {
+        try {
+            control->AmbientChanged(name);
+        } catch (const std::exception&) {
+            // One control's failure does not keep the news from the others.
+        }
     }
+}
+
+void Form::SetAmbientFont(std::shared_ptr<StdFont> font) {
+    if (!font || font == ambient_.font) return;
+    ambient_.font = std::move(font);
+    TellAmbientChanged("Font");
+}
+
+void Form::SetRightToLeft(bool value) {
+    if (value == ambient_.rightToLeft) return;
+    ambient_.rightToLeft = value;
+    TellAmbientChanged("RightToLeft");
+}
+
+void Form::Rename(Extender& extender, const std::string& name) {
+    Entry* e = EntryOf(extender);
+    if (!e || name == extender.Name()) return;
+    const int16_t index = extender.RawIndex();
+    if (!IsValidControlName(name)) throw Error(errInvalidPropertyValue, name_);
+    if (auto other = Find(name, index); other && other.get() != &extender)
+        throw Error(errInvalidPropertyValue, name_,
+                    "A control named " + ControlReference(name, index) + " already exists");
+    const std::string oldReference = ControlReference(extender.Name(), index);
+    const std::string newReference = ControlReference(name, index);
+    for (Entry& inside : entries_)
+        if (NamesEqual(inside.container, oldReference)) inside.container = newReference;
+    extender.SetName(name);
+    TellAmbientChanged("DisplayName", &extender);
 }
 
 void Form::Arrange() {

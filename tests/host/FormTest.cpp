@@ -50,6 +50,10 @@ class Recorder : public UserControl {
     }
     void Show() override { Log("Show"); }
     void Terminate() override { Log("Terminate"); }
+    void AmbientChanged(const std::string& name) override {
+        Log("AmbientChanged " + name + (name == "DisplayName" ? " " + Ambient().displayName : "") +
+            (name == "Font" ? " " + Ambient().font->Name() : ""));
+    }
 
   private:
     void Log(const std::string& what) {
@@ -93,6 +97,30 @@ TEST_F(FormFixture, NewControlsRunInitPropertiesAndReportChanges) {
     }
     EXPECT_THROW(form->Add("UxKit2.rkxRecorder", "a", -1, nullptr, &lib), Error);
     EXPECT_THROW(form->Add("UxKit2.rkxNothing", "B", -1, nullptr, &lib), Error);
+}
+
+TEST_F(FormFixture, AmbientChangesReachTheStartedControlsAndRenamesKeepContainersWhole) {
+    auto form = Form::Create("frmMain", false);
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    auto b = form->Add("UxKit2.rkxRecorder", "B", -1, a, &lib);
+    log.clear();
+    auto font = std::make_shared<StdFont>("Verdana", 10);
+    form->SetAmbientFont(font);
+    form->SetAmbientFont(font); // no change, no news
+    form->SetRightToLeft(true);
+    form->Rename(*a, "Outer");
+    EXPECT_EQ(log, (std::vector<std::string>{"A AmbientChanged Font Verdana", "B AmbientChanged Font Verdana",
+                                             "A AmbientChanged RightToLeft", "B AmbientChanged RightToLeft",
+                                             "Outer AmbientChanged DisplayName Outer"}));
+    EXPECT_EQ(form->Find("Outer"), a);
+    EXPECT_EQ(form->Find("A"), nullptr);
+    EXPECT_EQ(form->Save().controls[1].container, "Outer");
+
+    log.clear();
+    EXPECT_THROW(form->Rename(*b, "outer"), Error); // names compare without case
+    EXPECT_THROW(form->Rename(*b, "2B"), Error);
+    EXPECT_EQ(b->Name(), "B");
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(FormFixture, ControlsByNameIndexAndPosition) {
