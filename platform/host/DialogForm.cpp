@@ -4,6 +4,7 @@
 
 #include "gdi/Gdi.h"
 #include "host/ControlSurface.h"
+#include "host/ModalScope.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
 
@@ -122,6 +123,7 @@ bool DialogForm::Create() {
 
 void DialogForm::ShowModal() {
     if (!Create()) return;
+    ModalScope modal(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);
     SetFocus(hwnd_);
     if (onActivate) onActivate();

@@ -5,6 +5,7 @@
 #include "gdi/Gdi.h"
 #include "host/HostError.h"
 #include "host/MessageBox.h"
+#include "host/ModalScope.h"
 #include "host/TypeLibrary.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -164,6 +165,7 @@ bool PropertySheet::Create() {
 
 void PropertySheet::ShowModal() {
     if (!Create()) return;
+    ModalScope modal(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);
     SetFocus(hwnd_);
     UpdateWindow(hwnd_);
