@@ -132,6 +132,7 @@ void DialogForm::ShowModal() {
 }
 
 void DialogForm::Close() {
+    tip_.Cancel();
     HWND hwnd = hwnd_;
     hwnd_ = 0;
     pressed_ = nullptr;
@@ -240,7 +241,22 @@ LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             }
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+    case WM_MOUSEMOVE: {
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        const DialogPart* tipped = nullptr;
+        for (auto it = parts_.rbegin(); it != parts_.rend() && !tipped; ++it) {
+            RECT r = PixelRect(**it);
+            if (!(*it)->toolTipText.empty() && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                tipped = it->get();
+        }
+        if (tipped)
+            tip_.Hover(hwnd, PixelRect(*tipped), tipped->toolTipText);
+        else
+            tip_.Cancel();
+        return 0;
+    }
     case WM_LBUTTONDOWN: {
+        tip_.Cancel();
         DialogPart* p = PartAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (p && p->kind == DialogPart::CommandButton) {
             pressed_ = p;
@@ -263,6 +279,7 @@ LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
+        tip_.Cancel();
         for (auto& p : parts_)
             if (p->kind == DialogPart::CommandButton &&
                 ((wParam == VK_RETURN && p->isDefault) || (wParam == VK_ESCAPE && p->isCancel))) {

@@ -118,6 +118,7 @@ void Form::CreateWindow() {
     if (!hwnd_) return;
     proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_SIZE) Arrange();
+        if (m == WM_MOUSEMOVE || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)) tip_.Cancel();
         // Keys come to the form itself while no control has the focus.
         if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR) && RouteKey(m, w))
             return 0;
@@ -141,13 +142,16 @@ void Form::PlaceSurface(Entry& e) {
     e.surface->Create(parent, PixelRect(*e.extender), e.extender->Visible());
     e.surface->SetFont(ambient_.font);
     std::weak_ptr<UserControl> control = e.control;
-    e.surface->SetInputHandler([control](UINT msg, WPARAM w, LPARAM l) {
+    std::weak_ptr<DispatchObject> form = weak_from_this();
+    std::weak_ptr<Extender> extender = e.extender;
+    e.surface->SetInputHandler([control, form, extender](UINT msg, WPARAM w, LPARAM l) {
+        if (auto f = std::static_pointer_cast<Form>(form.lock()))
+            if (auto x = extender.lock()) f->TipInput(*x, msg);
         if (auto c = control.lock()) c->HandleInput(msg, w, l);
     });
     e.surface->SetFocusHandler([control](bool gained) {
         if (auto c = control.lock()) gained ? c->GotFocus() : c->LostFocus();
     });
-    std::weak_ptr<DispatchObject> form = weak_from_this();
     e.surface->SetKeyRouter([form](UINT msg, WPARAM w, LPARAM) {
         auto alive = std::static_pointer_cast<Form>(form.lock());
         return alive && alive->RouteKey(msg, w);
@@ -239,6 +243,20 @@ void Form::RoleChanged(Extender& extender, const std::string& property) {
             isDefault ? o->SetDefault(false) : o->SetCancel(false);
     }
     if (isDefault) TellAmbientChanged("DisplayAsDefault", &extender);
+}
+
+void Form::TipInput(Extender& extender, UINT msg) {
+    if (!ambient_.userMode) return; // the designer shows no tips
+    Entry* e = EntryOf(extender);
+    if (!e || !e->surface) return;
+    if (msg == WM_MOUSEMOVE) {
+        HWND hwnd = e->surface->hWnd();
+        RECT client;
+        GetClientRect(hwnd, &client);
+        tip_.Hover(hwnd, client, extender.ToolTipText());
+    } else if (msg != WM_KEYUP) {
+        tip_.Cancel(); // a press or a key
+    }
 }
 
 void Form::TellAmbientChanged(const std::string& name, const Extender* only) {
@@ -484,6 +502,7 @@ FormData Form::Save() {
 }
 
 void Form::Unload() {
+    tip_.Cancel();
     // Later controls first: a container outlives what it holds.
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();

@@ -24,6 +24,7 @@
 #include "host/DispatchObject.h"
 #include "host/Extender.h"
 #include "host/FormFile.h"
+#include "host/HostTip.h"
 #include "host/UserControl.h"
 
 namespace plat::host {
@@ -123,6 +124,8 @@ class Form : public DispatchObject {
     void RoleChanged(Extender& extender, const std::string& property);
     // Tells the started controls (or just `only`) that an ambient value changed.
     void TellAmbientChanged(const std::string& name, const Extender* only = nullptr);
+    // The host's tip for a control's ToolTipText, from the control's mouse and keys (run mode).
+    void TipInput(Extender& extender, UINT msg);
     // Access keys (Alt and a character), Enter and Escape typed anywhere on the form: true when a
     // control took the key.
     bool RouteKey(UINT msg, WPARAM wParam);
@@ -139,6 +142,7 @@ class Form : public DispatchObject {
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
     bool arranging_ = false;
+    HostTip tip_;
 };
 
 } // namespace plat::host

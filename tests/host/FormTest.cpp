@@ -290,3 +290,67 @@ TEST(FormWindows, SurfacesShowTheirImagesAndAlignedControlsFollowTheForm) {
 }
 
 } // namespace
+
+namespace {
+
+// The host's tip window, or 0 when none is shown.
+plat::HWND HostTipWindow() {
+    plat::HWND tip = plat::FindWindowEx(0, 0, "UxKit2HostTip", nullptr);
+    return tip && plat::IsWindowVisible(tip) ? tip : 0;
+}
+
+} // namespace
+
+TEST(FormWindows, AControlsToolTipTextShowsAfterTheMouseRestsAndGoesWhenItLeaves) {
+    for (bool userMode : {true, false}) {
+        plat::System sys;
+        auto& screen = sys.service<plat::HeadlessBackend>();
+        TypeLibrary lib;
+        lib.Register(Painter().Class());
+        auto form = Form::Create("frmMain", userMode);
+        auto free = form->Add("UxKit2.rkxPainter", "Free", -1, nullptr, &lib);
+        free->Move(150, 600, 600, 300); // (10, 40) 40 x 20 pixels
+        free->SetToolTipText("Saves the file");
+        form->Show();
+        plat::POINT over{20, 50}, beside{100, 50};
+        plat::ClientToScreen(form->hWnd(), &over);
+        plat::ClientToScreen(form->hWnd(), &beside);
+
+        screen.MouseMove(over.x, over.y);
+        screen.AdvanceClock(400);
+        EXPECT_EQ(HostTipWindow(), 0u);
+        screen.AdvanceClock(200);
+        if (!userMode) { // the designer shows no tips
+            EXPECT_EQ(HostTipWindow(), 0u);
+            form->Unload();
+            continue;
+        }
+        plat::HWND tip = HostTipWindow();
+        ASSERT_NE(tip, 0u);
+        plat::RECT r;
+        plat::GetWindowRect(tip, &r);
+        EXPECT_EQ(r.left, over.x);
+        EXPECT_EQ(r.top, over.y + 20);
+        int text = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x)
+                text += screen.ScreenPixel(x, y) == plat::GetSysColor(plat::COLOR_INFOTEXT);
+        EXPECT_GT(text, 20);
+        EXPECT_EQ(screen.ScreenPixel(r.left + 1, r.top + 1), plat::GetSysColor(plat::COLOR_INFOBK));
+
+        screen.MouseMove(beside.x, beside.y); // off the control: gone at once
+        EXPECT_EQ(HostTipWindow(), 0u);
+        screen.MouseMove(over.x, over.y);
+        screen.AdvanceClock(600);
+        EXPECT_NE(HostTipWindow(), 0u);
+        screen.MouseDown();
+        EXPECT_EQ(HostTipWindow(), 0u); // a press puts it away
+        screen.MouseUp();
+        screen.MouseMove(over.x + 1, over.y);
+        screen.AdvanceClock(600);
+        EXPECT_NE(HostTipWindow(), 0u);
+        screen.AdvanceClock(5000);
+        EXPECT_EQ(HostTipWindow(), 0u); // shown long enough
+        form->Unload();
+    }
+}
