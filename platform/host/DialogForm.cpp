@@ -4,6 +4,7 @@
 
 #include "gdi/Gdi.h"
 #include "host/ControlSurface.h"
+#include "host/HostWindow.h"
 #include "host/ModalScope.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -101,13 +102,7 @@ void DialogForm::Measure(DialogPart& part) {
 
 bool DialogForm::Create() {
     if (hwnd_) return true;
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kDialogClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kDialogClass;
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kDialogClass);
     const int w = Px(width_), h = Px(height_);
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
@@ -219,16 +214,8 @@ void DialogForm::PaintPart(HDC dc, const DialogPart& p) {
 }
 
 LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (auto painted = PaintMessage(hwnd, msg, [this](HDC dc) { Paint(dc); })) return *painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && onActivate) onActivate();
         return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -7,6 +7,7 @@
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/TypeLibrary.h"
 #include "user/User.h"
 
@@ -105,14 +106,7 @@ RECT PixelRect(const Extender& x) {
 } // namespace
 
 void Form::CreateWindow() {
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kFormClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kFormClass;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kFormClass, 0, 0, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
     hwnd_ = CreateWindowEx(0, kFormClass, name_.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                            CW_USEDEFAULT, Pixels(4800), Pixels(3600), 0, 0, 0, nullptr);
     if (!hwnd_) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/Gdi.h"
+#include "host/HostWindow.h"
 #include "text/Text.h"
 #include "user/User.h"
 
@@ -69,13 +70,7 @@ void HostTip::Poll() {
 }
 
 void HostTip::Show() {
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kTipClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kTipClass;
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kTipClass);
     HDC screen = GetDC(0);
     HGDIOBJ old = SelectObject(screen, font_->hFont());
     RECT text{0, 0, 0, 0};
@@ -93,21 +88,9 @@ void HostTip::Show() {
     if (!tipWindow_) return;
     if (!proc_)
         proc_ = RegisterWindowProc([this](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            switch (msg) {
-            case WM_ERASEBKGND:
-                return 1;
-            case WM_PAINT: {
-                PAINTSTRUCT ps;
-                HDC dc = BeginPaint(hwnd, &ps);
-                Paint(dc);
-                EndPaint(hwnd, &ps);
-                return 0;
-            }
-            case WM_NCHITTEST:
-                return HTTRANSPARENT; // the pointer passes through to what lies below
-            default:
-                return DefWindowProc(hwnd, msg, wParam, lParam);
-            }
+            if (auto painted = PaintMessage(hwnd, msg, [this](HDC dc) { Paint(dc); })) return *painted;
+            // The pointer passes through to what lies below.
+            return msg == WM_NCHITTEST ? HTTRANSPARENT : DefWindowProc(hwnd, msg, wParam, lParam);
         });
     SetWindowLong(tipWindow_, GWL_WNDPROC, static_cast<LONG>(proc_));
     ShowWindow(tipWindow_, SW_SHOWNOACTIVATE);

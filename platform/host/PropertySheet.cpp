@@ -4,6 +4,7 @@
 
 #include "gdi/Gdi.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/MessageBox.h"
 #include "host/ModalScope.h"
 #include "host/TypeLibrary.h"
@@ -116,13 +117,7 @@ bool PropertySheet::Create() {
     if (hwnd_) return true;
     if (pages_.empty()) return false;
     Layout();
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kSheetClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kSheetClass;
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kSheetClass);
     const RECT apply = ButtonRect(Apply);
     RECT outer{0, 0, apply.right + kMargin, apply.bottom + 8};
     AdjustWindowRectEx(&outer, kSheetStyle, FALSE, kSheetExStyle);
@@ -333,16 +328,8 @@ void PropertySheet::Paint(HDC dc) {
 }
 
 LRESULT PropertySheet::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (auto painted = PaintMessage(hwnd, msg, [this](HDC dc) { Paint(dc); })) return *painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     case WM_LBUTTONDOWN: {
         const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         for (size_t i = 0; i < pages_.size(); ++i) {
