@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gdi/Gdi.h"
+#include "host/HostWindow.h"
 #include "host/Screen.h"
 #include "text/Text.h"
 #include "user/User.h"
@@ -15,14 +16,8 @@ namespace {
 constexpr const char* kSurfaceClass = "UxKit2Surface";
 
 void RegisterSurfaceClass() {
-    WNDCLASS existing;
-    if (GetClassInfo(0, kSurfaceClass, &existing)) return;
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProcId();
-    wc.lpszClassName = kSurfaceClass;
-    wc.style = CS_DBLCLKS;
-    wc.hCursor = LoadCursor(0, IDC_ARROW); // the default pointer over a control
-    RegisterClass(&wc);
+    // The default pointer over a control is the arrow.
+    EnsureWindowClass(kSurfaceClass, CS_DBLCLKS, LoadCursor(0, IDC_ARROW));
 }
 
 COLORREF Translate(uint32_t oleColour) {
@@ -252,13 +247,10 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             }
         }
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
+        return *PaintMessage(hwnd, msg, [this](HDC dc) {
+            if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
+        });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (focus_) {

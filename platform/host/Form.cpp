@@ -7,6 +7,7 @@
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/TypeLibrary.h"
 #include "user/User.h"
 
@@ -105,19 +106,13 @@ RECT PixelRect(const Extender& x) {
 } // namespace
 
 void Form::CreateWindow() {
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kFormClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kFormClass;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kFormClass, 0, 0, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
     hwnd_ = CreateWindowEx(0, kFormClass, name_.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                            CW_USEDEFAULT, Pixels(4800), Pixels(3600), 0, 0, 0, nullptr);
     if (!hwnd_) return;
     proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_SIZE) Arrange();
+        if (m == WM_MOUSEMOVE || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)) tip_.Cancel();
         // Keys come to the form itself while no control has the focus.
         if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR) && RouteKey(m, w))
             return 0;
@@ -141,13 +136,16 @@ void Form::PlaceSurface(Entry& e) {
     e.surface->Create(parent, PixelRect(*e.extender), e.extender->Visible());
     e.surface->SetFont(ambient_.font);
     std::weak_ptr<UserControl> control = e.control;
-    e.surface->SetInputHandler([control](UINT msg, WPARAM w, LPARAM l) {
+    std::weak_ptr<DispatchObject> form = weak_from_this();
+    std::weak_ptr<Extender> extender = e.extender;
+    e.surface->SetInputHandler([control, form, extender](UINT msg, WPARAM w, LPARAM l) {
+        if (auto f = std::static_pointer_cast<Form>(form.lock()))
+            if (auto x = extender.lock()) f->TipInput(*x, msg);
         if (auto c = control.lock()) c->HandleInput(msg, w, l);
     });
     e.surface->SetFocusHandler([control](bool gained) {
         if (auto c = control.lock()) gained ? c->GotFocus() : c->LostFocus();
     });
-    std::weak_ptr<DispatchObject> form = weak_from_this();
     e.surface->SetKeyRouter([form](UINT msg, WPARAM w, LPARAM) {
         auto alive = std::static_pointer_cast<Form>(form.lock());
         return alive && alive->RouteKey(msg, w);
@@ -239,12 +237,63 @@ void Form::RoleChanged(Extender& extender, const std::string& property) {
         for (const auto& o : others)
             isDefault ? o->SetDefault(false) : o->SetCancel(false);
     }
-    if (!isDefault) return;
+    if (isDefault) TellAmbientChanged("DisplayAsDefault", &extender);
+}
+
+void Form::TipInput(Extender& extender, UINT msg) {
+    if (!ambient_.userMode) return; // the designer shows no tips
     Entry* e = EntryOf(extender);
-    if (e && e->ready && e->control) {
-        auto control = e->control;
-        control->AmbientChanged("DisplayAsDefault");
+    if (!e || !e->surface) return;
+    if (msg == WM_MOUSEMOVE) {
+        HWND hwnd = e->surface->hWnd();
+        RECT client;
+        GetClientRect(hwnd, &client);
+        tip_.Hover(hwnd, client, extender.ToolTipText());
+    } else if (msg != WM_KEYUP) {
+        tip_.Cancel(); // a press or a key
     }
+}
+
+void Form::TellAmbientChanged(const std::string& name, const Extender* only) {
+    // A control may change the form while it hears of it: work from a list of those to tell.
+    std::vector<std::shared_ptr<UserControl>> started;
+    for (const Entry& e : entries_)
+        if (e.ready && e.control && (!only || e.extender.get() == only)) started.push_back(e.control);
+    for (const auto& control : started) {
+        try {
+            control->AmbientChanged(name);
+        } catch (const std::exception&) {
+            // One control's failure does not keep the news from the others.
+        }
+    }
+}
+
+void Form::SetAmbientFont(std::shared_ptr<StdFont> font) {
+    if (!font || font == ambient_.font) return;
+    ambient_.font = std::move(font);
+    TellAmbientChanged("Font");
+}
+
+void Form::SetRightToLeft(bool value) {
+    if (value == ambient_.rightToLeft) return;
+    ambient_.rightToLeft = value;
+    TellAmbientChanged("RightToLeft");
+}
+
+void Form::Rename(Extender& extender, const std::string& name) {
+    Entry* e = EntryOf(extender);
+    if (!e || name == extender.Name()) return;
+    const int16_t index = extender.RawIndex();
+    if (!IsValidControlName(name)) throw Error(errInvalidPropertyValue, name_);
+    if (auto other = Find(name, index); other && other.get() != &extender)
+        throw Error(errInvalidPropertyValue, name_,
+                    "A control named " + ControlReference(name, index) + " already exists");
+    const std::string oldReference = ControlReference(extender.Name(), index);
+    const std::string newReference = ControlReference(name, index);
+    for (Entry& inside : entries_)
+        if (NamesEqual(inside.container, oldReference)) inside.container = newReference;
+    extender.SetName(name);
+    TellAmbientChanged("DisplayName", &extender);
 }
 
 void Form::Arrange() {
@@ -448,6 +497,7 @@ FormData Form::Save() {
 }
 
 void Form::Unload() {
+    tip_.Cancel();
     // Later controls first: a container outlives what it holds.
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();

@@ -24,6 +24,7 @@
 #include "host/DispatchObject.h"
 #include "host/Extender.h"
 #include "host/FormFile.h"
+#include "host/HostTip.h"
 #include "host/UserControl.h"
 
 namespace plat::host {
@@ -66,6 +67,13 @@ class Form : public DispatchObject {
     std::shared_ptr<ControlsCollection> Controls() const { return controls_; }
     bool UserMode() const { return ambient_.userMode; }
     AmbientProperties& Ambient() { return ambient_; }
+    // Change an ambient value; every started control hears AmbientChanged with the ambient's name
+    // ("Font", "RightToLeft").
+    void SetAmbientFont(std::shared_ptr<StdFont> font);
+    void SetRightToLeft(bool value);
+    // Renames a control, as the designer does; the control hears "DisplayName" and controls placed in
+    // it stay in it. Raises 380 for a name that is not valid or is already used.
+    void Rename(Extender& extender, const std::string& name);
     // The form's own saved settings (Caption, size, colours) beyond its name.
     PropertyBag& Properties() { return properties_; }
 
@@ -114,6 +122,10 @@ class Form : public DispatchObject {
     void ExtenderChanged(Extender& extender, const std::string& property);
     // Keeps the default and cancel roles with one control each and tells the controls concerned.
     void RoleChanged(Extender& extender, const std::string& property);
+    // Tells the started controls (or just `only`) that an ambient value changed.
+    void TellAmbientChanged(const std::string& name, const Extender* only = nullptr);
+    // The host's tip for a control's ToolTipText, from the control's mouse and keys (run mode).
+    void TipInput(Extender& extender, UINT msg);
     // Access keys (Alt and a character), Enter and Escape typed anywhere on the form: true when a
     // control took the key.
     bool RouteKey(UINT msg, WPARAM wParam);
@@ -130,6 +142,7 @@ class Form : public DispatchObject {
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
     bool arranging_ = false;
+    HostTip tip_;
 };
 
 } // namespace plat::host
