@@ -16,8 +16,8 @@ using Wide = __int128; // products of a 32-bit value range and a pixel count nev
 // What clearing the surface fills it with: the host surface's own back colour, button face.
 constexpr plat::OLE_COLOR kSurfaceClearColour = 0x8000000F;
 
-// p / q to the nearest whole number, halves to the even neighbour (q > 0). Whole-number arithmetic, so
-// that 29 of 100 is 29 per cent and a half is a half, where a fraction in floating point is not.
+// p / q to the nearest whole number, halves to the even neighbour (q > 0). In whole numbers, so that an
+// exact half stays a half, which a fraction in floating point need not.
 int64_t NearestRatio(Wide p, Wide q) {
     const bool negative = p < 0;
     if (negative) p = -p;
@@ -26,7 +26,8 @@ int64_t NearestRatio(Wide p, Wide q) {
     return static_cast<int64_t>(negative ? -whole : whole);
 }
 
-// p / q rounded down (q > 0).
+// p / q rounded down (q > 0). In whole numbers, so that 29 of 100 is 29 per cent (0.29 x 100 in floating
+// point is 28.999...).
 int64_t FloorRatio(int64_t p, int64_t q) {
     int64_t whole = p / q;
     return whole * q > p ? whole - 1 : whole;
