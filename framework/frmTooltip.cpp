@@ -7,6 +7,7 @@
 #include "gdi/Gdi.h"
 #include "host/ControlSurface.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "text/Text.h"
 
 namespace uxkit2 {
@@ -17,13 +18,7 @@ constexpr const char* kTooltipClass = "UxKit2Tooltip";
 constexpr int kTipCheckInterval = 100; // ms between checks of the active window
 
 void RegisterTooltipClass() {
-    plat::WNDCLASS existing;
-    if (plat::GetClassInfo(0, kTooltipClass, &existing)) return;
-    plat::WNDCLASS wc;
-    wc.lpfnWndProc = plat::DefWindowProcId();
-    wc.lpszClassName = kTooltipClass;
-    wc.hCursor = plat::LoadCursor(0, plat::IDC_ARROW);
-    plat::RegisterClass(&wc);
+    plat::host::EnsureWindowClass(kTooltipClass, 0, plat::LoadCursor(0, plat::IDC_ARROW));
 }
 
 plat::COLORREF Translate(uint32_t oleColour) {
@@ -190,15 +185,11 @@ plat::LRESULT frmTooltip::Procedure(plat::HWND hwnd, plat::UINT msg, plat::WPARA
                                     plat::LPARAM lParam) {
     switch (msg) {
     case plat::WM_ERASEBKGND:
-        return 1; // the image covers everything
-    case plat::WM_PAINT: {
-        plat::PAINTSTRUCT ps;
-        plat::HDC dc = plat::BeginPaint(hwnd, &ps);
-        if (image_) plat::BitBlt(dc, 0, 0, size_.cx, size_.cy, image_, 0, 0, plat::SRCCOPY);
-        PaintLabel(dc);
-        plat::EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case plat::WM_PAINT: // the image covers everything
+        return *plat::host::PaintMessage(hwnd, msg, [this](plat::HDC dc) {
+            if (image_) plat::BitBlt(dc, 0, 0, size_.cx, size_.cy, image_, 0, 0, plat::SRCCOPY);
+            PaintLabel(dc);
+        });
     case plat::WM_SIZE:
         Resized(plat::LOWORD(static_cast<uintptr_t>(lParam)), plat::HIWORD(static_cast<uintptr_t>(lParam)));
         return 0;

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
+#include "ToolSupport.h"
 #include "comctl/ImageList.h"
 #include "core/Codepage.h"
 #include "core/System.h"
@@ -24,7 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: uxkit2 ils info FILE\n"
                                "       uxkit2 ils export FILE DIR\n"
-                               "       uxkit2 ils import DIR FILE [--size WxH]\n";
+                               "       uxkit2 ils import DIR FILE [--size WxH]\n"
+                               "       uxkit2 ils store FILE FORM NAME\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "uxkit2 ils: %s\n", message.c_str());
@@ -242,12 +245,55 @@ int Import(const std::string& dir, const std::string& path, int w, int h) {
     return 0;
 }
 
+// Puts the images of a file into the image list control NAME of a form file, as a designer does with
+// LoadFromFile, and saves the form. A damaged file is refused whole: storing what could be read of it
+// would lose images without a word.
+int Store(const std::string& path, const std::string& formPath, const std::string& name) {
+    plat::System sys;
+    {
+        Inspection in;
+        if (!Inspect(path, in) || !in.fault.empty()) return Fail(in.fault);
+    }
+    auto form = LoadForm("ils", formPath, false, std::cerr);
+    if (!form) return 1;
+    auto extender = form->Find(name);
+    auto list = extender
+                    ? std::dynamic_pointer_cast<uxkit2::rkxImageList>(plat::host::Form::ControlOf(*extender))
+                    : nullptr;
+    if (!list) {
+        form->Unload();
+        return Fail(formPath + ": no image list named \"" + name + "\"");
+    }
+    bool loaded = false;
+    try {
+        loaded = list->LoadFromFile(path);
+    } catch (const plat::host::Error& e) {
+        form->Unload();
+        return Fail(path + ": " + Describe(e));
+    }
+    if (!loaded) {
+        form->Unload();
+        return Fail(path + ": the images cannot be loaded");
+    }
+    const int count = list->ImageCount();
+    try {
+        form->SaveFile(formPath);
+    } catch (const plat::host::Error& e) {
+        form->Unload();
+        return Fail(e.Description());
+    }
+    form->Unload();
+    std::printf("stored %d images in %s of %s\n", count, name.c_str(), formPath.c_str());
+    return 0;
+}
+
 } // namespace
 
 int Ils(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "info") return Info(args[1]);
     if (args.size() == 3 && args[0] == "export") return Export(args[1], args[2]);
     if (args.size() == 3 && args[0] == "import") return Import(args[1], args[2], 0, 0);
+    if (args.size() == 4 && args[0] == "store") return Store(args[1], args[2], args[3]);
     if (args.size() == 5 && args[0] == "import" && args[3] == "--size") {
         int w = 0, h = 0;
         char end = 0;

@@ -266,15 +266,22 @@ const char* AnswerName(int answer) {
 ScriptPlayer::ScriptPlayer(plat::HeadlessBackend& backend, std::shared_ptr<plat::host::Form> form,
                            std::ostream& out)
     : backend_(backend), form_(std::move(form)), out_(out) {
-    boxesSeen_ = backend_.MessageBoxes().size();
-    previousPresenter_ = plat::host::SetMessageBoxPresenter(
-        [this](const plat::host::MessageBoxRequest& box) { return AnswerBox(box); });
+    previousPresenter_ = plat::host::SetMessageBoxPresenter([this](const plat::host::MessageBoxRequest& box) {
+        std::vector<int> buttons = BoxButtons(box.buttons);
+        size_t defaultIndex = (box.buttons & 0x200) ? 2 : (box.buttons & 0x100) ? 1 : 0;
+        int answer = buttons[std::min(defaultIndex, buttons.size() - 1)];
+        return AnswerBox(box.buttons, answer, box.title, box.prompt);
+    });
+    backend_.SetMessageBoxAnswerer([this](const plat::HeadlessBackend::MessageBoxRecord& box) {
+        return AnswerBox(static_cast<int>(box.type), box.answer, box.caption, box.text);
+    });
     backend_.OnIdle([this] { return Step(); });
     ConnectEvents();
 }
 
 ScriptPlayer::~ScriptPlayer() {
     backend_.OnIdle(nullptr);
+    backend_.SetMessageBoxAnswerer(nullptr);
     plat::host::SetMessageBoxPresenter(std::move(previousPresenter_));
     for (const Connection& c : connections_)
         if (auto object = c.object.lock()) object->Disconnect(c.id);
@@ -327,7 +334,6 @@ bool ScriptPlayer::Step() {
     } catch (const std::exception& e) {
         out_ << "error " << plat::host::errInternal << " " << Quote(e.what()) << " uxkit2\n";
     }
-    ReportPlatformBoxes();
     return true;
 }
 
@@ -518,19 +524,8 @@ void ScriptPlayer::Shot(std::string_view rest) {
     if (!backend_.SaveWindowShot(form_->hWnd(), file)) throw BadLine("cannot write " + file);
 }
 
-void ScriptPlayer::ReportPlatformBoxes() {
-    const auto& boxes = backend_.MessageBoxes();
-    for (; boxesSeen_ < boxes.size(); ++boxesSeen_) {
-        const auto& b = boxes[boxesSeen_];
-        out_ << "msgbox " << b.type << " " << Quote(b.caption) << " " << Quote(b.text) << " -> "
-             << AnswerName(b.answer) << "\n";
-    }
-}
-
-int ScriptPlayer::AnswerBox(const plat::host::MessageBoxRequest& box) {
-    std::vector<int> buttons = BoxButtons(box.buttons);
-    size_t defaultIndex = (box.buttons & 0x200) ? 2 : (box.buttons & 0x100) ? 1 : 0;
-    int answer = buttons[std::min(defaultIndex, buttons.size() - 1)];
+int ScriptPlayer::AnswerBox(int type, int answer, const std::string& title, const std::string& prompt) {
+    std::vector<int> buttons = BoxButtons(type);
     // The line after the one that opened the box answers it when it presses a key the box knows.
     if (next_ < lines_.size()) {
         std::vector<std::string> words = Words(lines_[next_]);
@@ -553,8 +548,8 @@ int ScriptPlayer::AnswerBox(const plat::host::MessageBoxRequest& box) {
             }
         }
     }
-    out_ << "msgbox " << box.buttons << " " << Quote(box.title) << " " << Quote(box.prompt) << " -> "
-         << AnswerName(answer) << "\n";
+    out_ << "msgbox " << type << " " << Quote(title) << " " << Quote(prompt) << " -> " << AnswerName(answer)
+         << "\n";
     return answer;
 }
 

@@ -67,8 +67,9 @@ class ScriptPlayer {
     plat::host::Variant Read(plat::host::DispatchObject& object, const Segment& member) const;
 
     void ConnectEvents();
-    void ReportPlatformBoxes();
-    int AnswerBox(const plat::host::MessageBoxRequest& box);
+    // Prints a message box (the host's or the platform's) with the answer it gets: the next line's
+    // key press when the box knows that key (the line is then used up), else `answer`.
+    int AnswerBox(int type, int answer, const std::string& title, const std::string& prompt);
 
     plat::HeadlessBackend& backend_;
     std::shared_ptr<plat::host::Form> form_;
@@ -76,7 +77,6 @@ class ScriptPlayer {
     std::vector<std::string> lines_;
     size_t next_ = 0;
     int bad_ = 0;
-    size_t boxesSeen_ = 0;
     plat::host::MessageBoxPresenter previousPresenter_;
     struct Connection {
         std::weak_ptr<plat::host::DispatchObject> object;

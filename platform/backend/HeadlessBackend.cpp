@@ -13,6 +13,13 @@ MouseButton ButtonOf(int b) {
     return b == 1 ? MouseButton::Right : b == 2 ? MouseButton::Middle : MouseButton::Left;
 }
 
+// Keeps injected input queued for the waiting loop while a step or queued action runs.
+struct Hold {
+    int& count;
+    explicit Hold(int& c) : count(c) { ++count; }
+    ~Hold() { --count; }
+};
+
 int DefaultAnswer(UINT type) {
     bool second = (type & MB_DEFBUTTON2) != 0;
     switch (type & 0xF) {
@@ -116,9 +123,8 @@ void HeadlessBackend::Pump() {
 }
 
 void HeadlessBackend::Queue(const std::function<void()>& fn) {
-    ++holding_;
+    Hold hold(holding_);
     fn();
-    --holding_;
 }
 
 void HeadlessBackend::AdvanceClock(DWORD ms) {
@@ -240,14 +246,12 @@ bool HeadlessBackend::SaveWindowShot(HWND hwnd, const std::string& pngPath) {
 }
 
 bool HeadlessBackend::idle(std::optional<DWORD>) {
-    if (!idleStep_ || inIdle_) return false;
-    // What the step injects joins the queue; the waiting loop handles it.
-    inIdle_ = true;
-    ++holding_;
-    bool more = idleStep_();
-    --holding_;
-    inIdle_ = false;
-    return more;
+    if (!idleStep_) return false;
+    // What the step injects joins the queue; the waiting loop handles it. The step is copied so that
+    // it stays alive while a nested loop runs it again or the step replaces itself.
+    auto step = idleStep_;
+    Hold hold(holding_);
+    return step();
 }
 
 int HeadlessBackend::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
@@ -256,8 +260,10 @@ int HeadlessBackend::messageBox(HWND owner, const std::string& text, const std::
         answer = answers_.front();
         answers_.pop_front();
     }
-    boxes_.push_back(MessageBoxRecord{owner, text, caption, type, answer});
-    return answer;
+    MessageBoxRecord box{owner, text, caption, type, answer};
+    if (answerer_) box.answer = answerer_(box);
+    boxes_.push_back(box);
+    return box.answer;
 }
 
 bool HeadlessBackend::playSound(const void* wav, std::size_t bytes) {

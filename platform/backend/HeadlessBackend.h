@@ -69,7 +69,9 @@ class HeadlessBackend : public Backend {
     // ---- modal loops ----
     // Called when a message loop runs out of messages (a modal loop waiting for the user). The step
     // drives the loop on (input, clock); returning false says nothing more will come, which ends
-    // the loop. Without a step a loop that would wait ends at once.
+    // the loop. Without a step a loop that would wait ends at once. The step may itself open a modal
+    // loop (a dialog that shows a message box); that loop is driven by the same step, so nested loops
+    // are played from one script as a person would work through them.
     void OnIdle(std::function<bool()> step) { idleStep_ = std::move(step); }
 
     // ---- images ----
@@ -84,6 +86,10 @@ class HeadlessBackend : public Backend {
     const std::vector<SoundRecord>& Sounds() const { return sounds_; }
     // The next message boxes answer these, in order; afterwards a box answers its default button.
     void QueueMessageBoxAnswer(int answer) { answers_.push_back(answer); }
+    // Decides each box's answer as it opens: given the box with its queued or default answer, returns
+    // the answer (a script player reads it from the next line). Nothing set: the answer stands.
+    using MessageBoxAnswerer = std::function<int(const MessageBoxRecord&)>;
+    void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { answerer_ = std::move(answerer); }
     HCURSOR CurrentCursor() const { return cursor_; }
 
     // ---- Backend ----
@@ -100,11 +106,11 @@ class HeadlessBackend : public Backend {
     System& sys_;
     DWORD clock_ = 0;
     std::function<bool()> idleStep_;
-    bool inIdle_ = false;
     int holding_ = 0;
     std::vector<MessageBoxRecord> boxes_;
     std::vector<SoundRecord> sounds_;
     std::deque<int> answers_;
+    MessageBoxAnswerer answerer_;
     HCURSOR cursor_ = 0;
 };
 

@@ -224,6 +224,10 @@ template <class T> class ClassBuilder {
         info_.factory = [] { return std::shared_ptr<DispatchObject>(std::make_shared<T>()); };
         return *this;
     }
+    ClassBuilder& PropertyPages(std::vector<std::string> progIds) {
+        info_.propertyPages = std::move(progIds);
+        return *this;
+    }
     ClassInfo Build() { return std::move(info_); }
 
   private:

@@ -110,6 +110,8 @@ class ClassInfo {
     std::vector<MemberInfo> members;
     std::vector<EventInfo> events;
     std::function<std::shared_ptr<DispatchObject>()> factory; // set for creatable classes
+    // ProgIDs of the property pages the designer shows for the class, in order.
+    std::vector<std::string> propertyPages;
 
     std::string DefaultInterface() const { return "_" + name; }
     std::string EventInterface() const { return "__" + name; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gdi/Gdi.h"
+#include "host/HostWindow.h"
 #include "host/Screen.h"
 #include "text/Text.h"
 #include "user/User.h"
@@ -15,14 +16,8 @@ namespace {
 constexpr const char* kSurfaceClass = "UxKit2Surface";
 
 void RegisterSurfaceClass() {
-    WNDCLASS existing;
-    if (GetClassInfo(0, kSurfaceClass, &existing)) return;
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProcId();
-    wc.lpszClassName = kSurfaceClass;
-    wc.style = CS_DBLCLKS;
-    wc.hCursor = LoadCursor(0, IDC_ARROW); // the default pointer over a control
-    RegisterClass(&wc);
+    // The default pointer over a control is the arrow.
+    EnsureWindowClass(kSurfaceClass, CS_DBLCLKS, LoadCursor(0, IDC_ARROW));
 }
 
 COLORREF Translate(uint32_t oleColour) {
@@ -252,14 +247,29 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             }
         }
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        return *PaintMessage(hwnd, msg, [this](HDC dc) {
+            if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
+        });
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (focus_) {
+            FocusHandler handler = focus_; // the handler may replace itself
+            handler(msg == WM_SETFOCUS);
+        }
         return 0;
-    }
     default:
+        if (keyRouter_ && (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR)) {
+            KeyRouter router = keyRouter_;
+            if (router(msg, wParam, lParam)) return 0;
+        }
+        // A press gives a focusable control the focus before the control hears of the press.
+        if (canGetFocus_ && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN ||
+                             msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK))
+            if (GetFocus() != hwnd) {
+                SetFocus(hwnd);
+                if (!IsWindow(hwnd)) return 0; // a focus handler closed the form
+            }
         if (input_ &&
             ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) || (msg >= WM_KEYDOWN && msg <= WM_CHAR))) {
             InputHandler handler = input_; // the handler may replace itself

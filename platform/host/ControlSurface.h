@@ -32,6 +32,11 @@ class ControlSurface {
   public:
     // Mouse and keyboard input of the window, as the host forwards it: message, button/key state.
     using InputHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    // The window gained (true) or lost (false) the keyboard focus.
+    using FocusHandler = std::function<void(bool gained)>;
+    // Sees the window's key messages (WM_KEYDOWN, WM_CHAR, WM_SYSCHAR) before the control does, so the
+    // form can route access keys, Enter and Escape; true when it took the message.
+    using KeyRouter = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
 
     ControlSurface() = default;
     ~ControlSurface();
@@ -87,6 +92,17 @@ class ControlSurface {
     static double ScaleY(double value, int from, int to) { return ScaleX(value, from, to); }
 
     void SetInputHandler(InputHandler handler) { input_ = std::move(handler); }
+    void SetFocusHandler(FocusHandler handler) { focus_ = std::move(handler); }
+    void SetKeyRouter(KeyRouter router) { keyRouter_ = std::move(router); }
+
+    // Whether a mouse press on the window gives it the keyboard focus (false: the focus stays where
+    // it is, as for a frame or a label).
+    bool CanGetFocus() const { return canGetFocus_; }
+    void SetCanGetFocus(bool value) { canGetFocus_ = value; }
+    // The characters that, typed with Alt anywhere on the form, reach the control as an access key
+    // (compared without regard to case).
+    const std::string& AccessKeys() const { return accessKeys_; }
+    void SetAccessKeys(std::string keys) { accessKeys_ = std::move(keys); }
 
   private:
     void MakeImage(int width, int height);
@@ -108,6 +124,10 @@ class ControlSurface {
     int16_t mousePointer_ = 0;
     std::shared_ptr<StdPicture> mouseIcon_;
     InputHandler input_;
+    FocusHandler focus_;
+    KeyRouter keyRouter_;
+    bool canGetFocus_ = false;
+    std::string accessKeys_;
     COLORREF mask_ = CLR_NONE;
 };
 

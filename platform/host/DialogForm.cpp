@@ -4,6 +4,8 @@
 
 #include "gdi/Gdi.h"
 #include "host/ControlSurface.h"
+#include "host/HostWindow.h"
+#include "host/ModalScope.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
 
@@ -100,13 +102,7 @@ void DialogForm::Measure(DialogPart& part) {
 
 bool DialogForm::Create() {
     if (hwnd_) return true;
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kDialogClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kDialogClass;
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kDialogClass);
     const int w = Px(width_), h = Px(height_);
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
@@ -122,6 +118,7 @@ bool DialogForm::Create() {
 
 void DialogForm::ShowModal() {
     if (!Create()) return;
+    ModalScope modal(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);
     SetFocus(hwnd_);
     if (onActivate) onActivate();
@@ -130,6 +127,7 @@ void DialogForm::ShowModal() {
 }
 
 void DialogForm::Close() {
+    tip_.Cancel();
     HWND hwnd = hwnd_;
     hwnd_ = 0;
     pressed_ = nullptr;
@@ -216,16 +214,8 @@ void DialogForm::PaintPart(HDC dc, const DialogPart& p) {
 }
 
 LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (auto painted = PaintMessage(hwnd, msg, [this](HDC dc) { Paint(dc); })) return *painted;
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && onActivate) onActivate();
         return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -238,7 +228,22 @@ LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             }
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
+    case WM_MOUSEMOVE: {
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        const DialogPart* tipped = nullptr;
+        for (auto it = parts_.rbegin(); it != parts_.rend() && !tipped; ++it) {
+            RECT r = PixelRect(**it);
+            if (!(*it)->toolTipText.empty() && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                tipped = it->get();
+        }
+        if (tipped)
+            tip_.Hover(hwnd, PixelRect(*tipped), tipped->toolTipText);
+        else
+            tip_.Cancel();
+        return 0;
+    }
     case WM_LBUTTONDOWN: {
+        tip_.Cancel();
         DialogPart* p = PartAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (p && p->kind == DialogPart::CommandButton) {
             pressed_ = p;
@@ -261,6 +266,7 @@ LRESULT DialogForm::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
+        tip_.Cancel();
         for (auto& p : parts_)
             if (p->kind == DialogPart::CommandButton &&
                 ((wParam == VK_RETURN && p->isDefault) || (wParam == VK_ESCAPE && p->isCancel))) {

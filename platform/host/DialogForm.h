@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "host/HostTip.h"
 #include "host/StdFont.h"
 #include "user/User.h"
 
@@ -91,6 +92,7 @@ class DialogForm {
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
     DialogPart* pressed_ = nullptr;
+    HostTip tip_; // the tips of parts with a ToolTipText
 };
 
 } // namespace plat::host

@@ -18,6 +18,8 @@ const ClassInfo& Extender::Class() const {
             .Property("Align", 0x80010049, &Extender::Align, &Extender::SetAlign)
             .Property("ToolTipText", 0x80010045, &Extender::ToolTipText, &Extender::SetToolTipText)
             .Property("Tag", 0x80010009, &Extender::Tag, &Extender::SetTag)
+            .Property("Default", 0x80010037, &Extender::Default, &Extender::SetDefault)
+            .Property("Cancel", 0x80010038, &Extender::Cancel, &Extender::SetCancel)
             .Get("Parent", 0x80010008, &Extender::Parent)
             .Get(
                 "Object", 0x80010006, +[](Extender& e) { return e.control_; })
@@ -50,6 +52,18 @@ Variant Extender::Invoke(DISPID id, InvokeKind kind, std::vector<Variant>& args)
 int16_t Extender::Index() const {
     if (index_ < 0) throw Error(errNotAnArray, name_);
     return index_;
+}
+
+void Extender::SetDefault(bool v) {
+    if (default_ == v) return;
+    default_ = v;
+    Changed("Default");
+}
+
+void Extender::SetCancel(bool v) {
+    if (cancel_ == v) return;
+    cancel_ = v;
+    Changed("Cancel");
 }
 
 void Extender::SetLeft(float v) {

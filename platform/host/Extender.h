@@ -60,6 +60,13 @@ class Extender : public DispatchObject {
     void SetAlign(int16_t v); // 380 outside 0..4
     const std::string& ToolTipText() const { return toolTipText_; }
     void SetToolTipText(std::string v);
+    // The form's default control (Enter reaches it as an access key, and it is told to look the part
+    // through the ambient DisplayAsDefault) and its cancel control (Escape reaches it). A form has at
+    // most one of each: making a control the default takes the role from the one that had it.
+    bool Default() const { return default_; }
+    void SetDefault(bool v);
+    bool Cancel() const { return cancel_; }
+    void SetCancel(bool v);
     const Variant& Tag() const { return tag_; }
     void SetTag(Variant v) { tag_ = std::move(v); }
 
@@ -79,6 +86,8 @@ class Extender : public DispatchObject {
     float left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     bool visible_ = true;
     int16_t align_ = vbAlignNone;
+    bool default_ = false;
+    bool cancel_ = false;
     std::string toolTipText_;
     Variant tag_ = std::string();
     ChangeListener listener_;

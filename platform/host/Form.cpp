@@ -1,11 +1,13 @@
 #include "host/Form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
+#include "host/HostWindow.h"
 #include "host/TypeLibrary.h"
 #include "user/User.h"
 
@@ -17,7 +19,10 @@ class Form::Site : public ControlSite {
     // The form's ambient values, with the control's own name as its display name.
     const AmbientProperties& Ambient() const override {
         ambient_ = form_.ambient_;
-        if (auto extender = extender_.lock()) ambient_.displayName = extender->Name();
+        if (auto extender = extender_.lock()) {
+            ambient_.displayName = extender->Name();
+            ambient_.displayAsDefault = extender->Default();
+        }
         return ambient_;
     }
     std::shared_ptr<Extender> GetExtender() const override { return extender_.lock(); }
@@ -101,19 +106,16 @@ RECT PixelRect(const Extender& x) {
 } // namespace
 
 void Form::CreateWindow() {
-    WNDCLASS existing;
-    if (!GetClassInfo(0, kFormClass, &existing)) {
-        WNDCLASS wc;
-        wc.lpfnWndProc = DefWindowProcId();
-        wc.lpszClassName = kFormClass;
-        wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        RegisterClass(&wc);
-    }
+    EnsureWindowClass(kFormClass, 0, 0, static_cast<HBRUSH>(COLOR_BTNFACE + 1));
     hwnd_ = CreateWindowEx(0, kFormClass, name_.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                            CW_USEDEFAULT, Pixels(4800), Pixels(3600), 0, 0, 0, nullptr);
     if (!hwnd_) return;
     proc_ = RegisterWindowProc([this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_SIZE) Arrange();
+        if (m == WM_MOUSEMOVE || (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)) tip_.Cancel();
+        // Keys come to the form itself while no control has the focus.
+        if ((m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR) && RouteKey(m, w))
+            return 0;
         return DefWindowProc(h, m, w, l);
     });
     SetWindowLong(hwnd_, GWL_WNDPROC, static_cast<LONG>(proc_));
@@ -134,18 +136,81 @@ void Form::PlaceSurface(Entry& e) {
     e.surface->Create(parent, PixelRect(*e.extender), e.extender->Visible());
     e.surface->SetFont(ambient_.font);
     std::weak_ptr<UserControl> control = e.control;
-    e.surface->SetInputHandler([control](UINT msg, WPARAM w, LPARAM l) {
+    std::weak_ptr<DispatchObject> form = weak_from_this();
+    std::weak_ptr<Extender> extender = e.extender;
+    e.surface->SetInputHandler([control, form, extender](UINT msg, WPARAM w, LPARAM l) {
+        if (auto f = std::static_pointer_cast<Form>(form.lock()))
+            if (auto x = extender.lock()) f->TipInput(*x, msg);
         if (auto c = control.lock()) c->HandleInput(msg, w, l);
     });
+    e.surface->SetFocusHandler([control](bool gained) {
+        if (auto c = control.lock()) gained ? c->GotFocus() : c->LostFocus();
+    });
+    e.surface->SetKeyRouter([form](UINT msg, WPARAM w, LPARAM) {
+        auto alive = std::static_pointer_cast<Form>(form.lock());
+        return alive && alive->RouteKey(msg, w);
+    });
+}
+
+namespace {
+
+bool ListsKey(const std::string& keys, WPARAM typed) {
+    if (typed == 0 || typed > 0x7F) return false;
+    const int wanted = std::tolower(static_cast<int>(typed));
+    return std::any_of(keys.begin(), keys.end(),
+                       [wanted](char k) { return std::tolower(static_cast<unsigned char>(k)) == wanted; });
+}
+
+} // namespace
+
+bool Form::RouteKey(UINT msg, WPARAM wParam) {
+    std::shared_ptr<UserControl> target;
+    HWND targetWindow = 0;
+    bool focus = false;
+    auto usable = [](const Entry& e) {
+        return e.control && e.surface && IsWindowVisible(e.surface->hWnd()) &&
+               IsWindowEnabled(e.surface->hWnd());
+    };
+    if (msg == WM_SYSCHAR) {
+        for (const Entry& e : entries_)
+            if (usable(e) && ListsKey(e.surface->AccessKeys(), wParam)) {
+                target = e.control;
+                targetWindow = e.surface->hWnd();
+                focus = e.surface->CanGetFocus();
+                break;
+            }
+    } else if (wParam == static_cast<WPARAM>(VK_RETURN) || wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+        // Alt+Enter is not Enter; without a focused window plain keys arrive as system keys.
+        if (msg == WM_SYSKEYDOWN && GetKeyState(VK_MENU) < 0) return false;
+        for (const Entry& e : entries_)
+            if (usable(e) &&
+                (wParam == static_cast<WPARAM>(VK_RETURN) ? e.extender->Default() : e.extender->Cancel())) {
+                target = e.control;
+                break;
+            }
+        // The character that follows the key belongs to the same press: nobody else sees it.
+        if (target && (msg == WM_CHAR || msg == WM_SYSCHAR)) return true;
+    }
+    if (!target) return false;
+    if (focus && GetFocus() != targetWindow) SetFocus(targetWindow);
+    target->AccessKeyPress(static_cast<int16_t>(wParam));
+    return true;
 }
 
 void Form::ExtenderChanged(Extender& extender, const std::string& property) {
     Entry* e = EntryOf(extender);
     if (!e) return;
     if (property == "Align") return Arrange();
+    if (property == "Default" || property == "Cancel") return RoleChanged(extender, property);
     if (property == "Visible") {
         if (e->surface) e->surface->SetVisible(extender.Visible());
-        return Arrange();
+        Arrange();
+        // A started control on a shown form hears that it was shown or hidden.
+        if (e->ready && e->control && hwnd_ && IsWindowVisible(hwnd_)) {
+            auto control = e->control;
+            extender.Visible() ? control->Show() : control->Hide();
+        }
+        return;
     }
     if (property != "Left" && property != "Top" && property != "Width" && property != "Height" &&
         property != "Move")
@@ -159,6 +224,75 @@ void Form::ExtenderChanged(Extender& extender, const std::string& property) {
         auto control = e->control;
         control->Resize();
     }
+}
+
+void Form::RoleChanged(Extender& extender, const std::string& property) {
+    const bool isDefault = property == "Default";
+    if (isDefault ? extender.Default() : extender.Cancel()) {
+        std::vector<std::shared_ptr<Extender>> others;
+        for (const Entry& o : entries_)
+            if (o.extender.get() != &extender && (isDefault ? o.extender->Default() : o.extender->Cancel()))
+                others.push_back(o.extender);
+        for (const auto& o : others)
+            isDefault ? o->SetDefault(false) : o->SetCancel(false);
+    }
+    if (isDefault) TellAmbientChanged("DisplayAsDefault", &extender);
+}
+
+void Form::TipInput(Extender& extender, UINT msg) {
+    if (!ambient_.userMode) return; // the designer shows no tips
+    Entry* e = EntryOf(extender);
+    if (!e || !e->surface) return;
+    if (msg == WM_MOUSEMOVE) {
+        HWND hwnd = e->surface->hWnd();
+        RECT client;
+        GetClientRect(hwnd, &client);
+        tip_.Hover(hwnd, client, extender.ToolTipText());
+    } else if (msg != WM_KEYUP) {
+        tip_.Cancel(); // a press or a key
+    }
+}
+
+void Form::TellAmbientChanged(const std::string& name, const Extender* only) {
+    // A control may change the form while it hears of it: work from a list of those to tell.
+    std::vector<std::shared_ptr<UserControl>> started;
+    for (const Entry& e : entries_)
+        if (e.ready && e.control && (!only || e.extender.get() == only)) started.push_back(e.control);
+    for (const auto& control : started) {
+        try {
+            control->AmbientChanged(name);
+        } catch (const std::exception&) {
+            // One control's failure does not keep the news from the others.
+        }
+    }
+}
+
+void Form::SetAmbientFont(std::shared_ptr<StdFont> font) {
+    if (!font || font == ambient_.font) return;
+    ambient_.font = std::move(font);
+    TellAmbientChanged("Font");
+}
+
+void Form::SetRightToLeft(bool value) {
+    if (value == ambient_.rightToLeft) return;
+    ambient_.rightToLeft = value;
+    TellAmbientChanged("RightToLeft");
+}
+
+void Form::Rename(Extender& extender, const std::string& name) {
+    Entry* e = EntryOf(extender);
+    if (!e || name == extender.Name()) return;
+    const int16_t index = extender.RawIndex();
+    if (!IsValidControlName(name)) throw Error(errInvalidPropertyValue, name_);
+    if (auto other = Find(name, index); other && other.get() != &extender)
+        throw Error(errInvalidPropertyValue, name_,
+                    "A control named " + ControlReference(name, index) + " already exists");
+    const std::string oldReference = ControlReference(extender.Name(), index);
+    const std::string newReference = ControlReference(name, index);
+    for (Entry& inside : entries_)
+        if (NamesEqual(inside.container, oldReference)) inside.container = newReference;
+    extender.SetName(name);
+    TellAmbientChanged("DisplayName", &extender);
 }
 
 void Form::Arrange() {
@@ -245,6 +379,10 @@ std::shared_ptr<Extender> Form::Add(const std::string& progId, const std::string
     }
     if (Entry* placed = EntryOf(*extender)) placed->ready = true;
     modified_ = true;
+    // A control placed on a form already shown is shown at once.
+    if (auto control = ControlOf(*extender);
+        control && hwnd_ && IsWindowVisible(hwnd_) && extender->Visible())
+        control->Show();
     return extender;
 }
 
@@ -292,6 +430,8 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
         x.SetAlign(r.extender.align);
         x.SetToolTipText(r.extender.toolTipText);
         x.SetTag(r.extender.tag);
+        x.SetDefault(r.extender.isDefault);
+        x.SetCancel(r.extender.isCancel);
         if (auto control = e.control) {
             PropertyBag bag = r.properties;
             try {
@@ -347,8 +487,8 @@ FormData Form::Save() {
         r.index = e.extender->RawIndex();
         r.container = e.container;
         const Extender& x = *e.extender;
-        r.extender = ExtenderValues{x.Left(),    x.Top(),   x.Width(),       x.Height(),
-                                    x.Visible(), x.Align(), x.ToolTipText(), x.Tag()};
+        r.extender = ExtenderValues{x.Left(),  x.Top(),         x.Width(), x.Height(),  x.Visible(),
+                                    x.Align(), x.ToolTipText(), x.Tag(),   x.Default(), x.Cancel()};
         if (e.control) e.control->WriteProperties(r.properties);
         data.controls.push_back(std::move(r));
     }
@@ -356,10 +496,19 @@ FormData Form::Save() {
 }
 
 void Form::Unload() {
+    tip_.Cancel();
     // Later controls first: a container outlives what it holds.
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();
     order_.clear();
+    // A control hears nothing more of its window once the form goes (destroying a focused window
+    // would otherwise tell the ended control that it lost the focus).
+    for (Entry& e : entries)
+        if (e.surface) {
+            e.surface->SetInputHandler(nullptr);
+            e.surface->SetFocusHandler(nullptr);
+            e.surface->SetKeyRouter(nullptr);
+        }
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (!it->control) continue;
         try {

@@ -10,6 +10,10 @@
 // persistent image (ControlSurface), inside its container's. Aligned controls (Align 1 to 4) are laid
 // along the client edges in the order they were placed, again whenever the form is resized. Positions
 // and sizes are twips, 15 to the pixel.
+//
+// Keys: a character typed with Alt goes to the first visible, enabled control that lists it among its
+// access keys (ControlSurface::AccessKeys), which takes the focus if it can; Enter goes to the default
+// control and Escape to the cancel control (extender Default and Cancel) instead of the focused one.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -20,6 +24,7 @@
 #include "host/DispatchObject.h"
 #include "host/Extender.h"
 #include "host/FormFile.h"
+#include "host/HostTip.h"
 #include "host/UserControl.h"
 
 namespace plat::host {
@@ -62,6 +67,13 @@ class Form : public DispatchObject {
     std::shared_ptr<ControlsCollection> Controls() const { return controls_; }
     bool UserMode() const { return ambient_.userMode; }
     AmbientProperties& Ambient() { return ambient_; }
+    // Change an ambient value; every started control hears AmbientChanged with the ambient's name
+    // ("Font", "RightToLeft").
+    void SetAmbientFont(std::shared_ptr<StdFont> font);
+    void SetRightToLeft(bool value);
+    // Renames a control, as the designer does; the control hears "DisplayName" and controls placed in
+    // it stay in it. Raises 380 for a name that is not valid or is already used.
+    void Rename(Extender& extender, const std::string& name);
     // The form's own saved settings (Caption, size, colours) beyond its name.
     PropertyBag& Properties() { return properties_; }
 
@@ -108,6 +120,15 @@ class Form : public DispatchObject {
     Entry* EntryOf(const Extender& extender);
     void PlaceSurface(Entry& e);
     void ExtenderChanged(Extender& extender, const std::string& property);
+    // Keeps the default and cancel roles with one control each and tells the controls concerned.
+    void RoleChanged(Extender& extender, const std::string& property);
+    // Tells the started controls (or just `only`) that an ambient value changed.
+    void TellAmbientChanged(const std::string& name, const Extender* only = nullptr);
+    // The host's tip for a control's ToolTipText, from the control's mouse and keys (run mode).
+    void TipInput(Extender& extender, UINT msg);
+    // Access keys (Alt and a character), Enter and Escape typed anywhere on the form: true when a
+    // control took the key.
+    bool RouteKey(UINT msg, WPARAM wParam);
 
     std::string name_;
     std::string caption_;
@@ -121,6 +142,7 @@ class Form : public DispatchObject {
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
     bool arranging_ = false;
+    HostTip tip_;
 };
 
 } // namespace plat::host

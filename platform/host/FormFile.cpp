@@ -361,7 +361,9 @@ PropertyBag DecodeBag(const Json& j, const std::string& place) {
 
 ExtenderValues DecodeExtender(const Json& j, const std::string& place) {
     ExpectObject(j, place);
-    OnlyKnownMembers(j, place, {"Left", "Top", "Width", "Height", "Visible", "Align", "ToolTipText", "Tag"});
+    OnlyKnownMembers(
+        j, place,
+        {"Left", "Top", "Width", "Height", "Visible", "Align", "ToolTipText", "Tag", "Default", "Cancel"});
     ExtenderValues e;
     auto single = [&](const char* key, float& out, bool nonNegative) {
         if (!j.contains(key)) return;
@@ -377,6 +379,8 @@ ExtenderValues DecodeExtender(const Json& j, const std::string& place) {
         e.align = static_cast<int16_t>(WholeNumber(j["Align"], Child(place, "Align"), 0, 4));
     if (j.contains("ToolTipText")) e.toolTipText = Text(j["ToolTipText"], Child(place, "ToolTipText"));
     if (j.contains("Tag")) e.tag = DecodeValue(j["Tag"], Child(place, "Tag"));
+    if (j.contains("Default")) e.isDefault = Boolean(j["Default"], Child(place, "Default"));
+    if (j.contains("Cancel")) e.isCancel = Boolean(j["Cancel"], Child(place, "Cancel"));
     return e;
 }
 
@@ -390,6 +394,9 @@ Json EncodeExtender(const ExtenderValues& e, const std::string& place) {
     j["Align"] = e.align;
     j["ToolTipText"] = e.toolTipText;
     j["Tag"] = EncodeValue(e.tag, Child(place, "Tag"));
+    // Most controls are neither: files stay as they were unless a control takes a role.
+    if (e.isDefault) j["Default"] = true;
+    if (e.isCancel) j["Cancel"] = true;
     return j;
 }
 

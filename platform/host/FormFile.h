@@ -5,7 +5,7 @@
 //     "controls": [
 //       { "progId": "UxKit2.rkxToolbar", "name": "Toolbar1", "index": 2, "container": "Container1",
 //         "extender": { "Left": 0, "Top": 0, "Width": 4800, "Height": 420, "Visible": true, "Align": 1,
-//                       "ToolTipText": "", "Tag": "" },
+//                       "ToolTipText": "", "Tag": "", "Default": true },
 //         "properties": { "Caption": "Save", "ButtonSize": { "$integer": 24 },
 //                         "Font": { "$font": { "Name": "Tahoma", "Size": 8.25, "Bold": true } },
 //                         "Images": { "$binary": "AAEC" } } } ] }
@@ -39,6 +39,8 @@ struct ExtenderValues {
     int16_t align = 0;
     std::string toolTipText;
     Variant tag = std::string();
+    bool isDefault = false; // "Default" and "Cancel", written only when true
+    bool isCancel = false;
     friend bool operator==(const ExtenderValues&, const ExtenderValues&) = default;
 };
 

@@ -89,6 +89,12 @@ void PrintTypeLibrary(const TypeLibrary& library, std::ostream& out) {
         if (!c->progId.empty()) out << " progid \"" << c->progId << "\"";
         out << (c->factory ? " creatable" : " noncreatable") << "\n";
         if (!c->helpString.empty()) out << "  help \"" << c->helpString << "\"\n";
+        if (!c->propertyPages.empty()) {
+            out << "  pages";
+            for (const std::string& page : c->propertyPages)
+                out << " " << page;
+            out << "\n";
+        }
         out << "  interface " << c->DefaultInterface() << "\n";
         for (const MemberInfo& m : c->members) {
             out << "    "

@@ -6,6 +6,7 @@
 // InitProperties (new control) or ReadProperties (loaded control); Show; Resize; WriteProperties
 // when saving; Terminate.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,7 +23,7 @@ struct AmbientProperties {
     bool userMode = true; // false at design time
     std::shared_ptr<StdFont> font = std::make_shared<StdFont>();
     std::string displayName;
-    bool displayAsDefault = false;
+    bool displayAsDefault = false; // the control is its form's default control (extender Default)
     bool rightToLeft = false;
 };
 
@@ -53,6 +54,12 @@ class UserControl : public DispatchObject {
     // Mouse and keyboard messages of the control's surface (WM_MOUSEMOVE..WM_MBUTTONDBLCLK,
     // WM_KEYDOWN..WM_CHAR), forwarded by the host with the control kept alive meanwhile.
     virtual void HandleInput(UINT, WPARAM, LPARAM) {}
+    // The control's window gained or lost the keyboard focus.
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    // The user pressed one of the control's access keys (Alt and the character; the character comes
+    // as typed), or Enter (13) for the form's default control, or Escape (27) for its cancel control.
+    virtual void AccessKeyPress(int16_t) {}
 
     void SetSite(ControlSite* site) { site_ = site; }
     ControlSite* Site() const { return site_; }

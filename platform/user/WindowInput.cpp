@@ -291,10 +291,13 @@ bool WindowManager::cookMouse(const InputEvent& e, MSG* out) {
             h = window(h)->parent; // a transparent window passes the pointer to its parent
         }
         if (!h || !window(h)) return false;
-        if (window(h)->style & WS_DISABLED) {
-            if (down) MessageBeep(0);
-            return false;
-        }
+        // A disabled window, or one inside a disabled window (a form behind a modal dialog), takes
+        // no mouse input.
+        for (HWND up = h; up && window(up); up = window(up)->parent)
+            if (window(up)->style & WS_DISABLED) {
+                if (down) MessageBeep(0);
+                return false;
+            }
         send(h, WM_SETCURSOR, h, MAKELPARAM(static_cast<int>(hit), static_cast<int>(mouseMsg)));
         if (!window(h)) return false;
     }

@@ -1,13 +1,17 @@
-// The gallery form loads completely: a container in every caption style, nested ones inside theirs.
+// The gallery form loads completely: a container in every caption style, nested ones inside theirs,
+// and the image list that the toolbar pictures come from.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "backend/HeadlessBackend.h"
+#include "comctl/ImageList.h"
 #include "controls/rkxContainer.h"
 #include "core/System.h"
 #include "framework/Library.h"
 #include "host/Form.h"
+#include "imagelist/rkxImageList.h"
+#include "support/Canvas.h"
 #include "user/User.h"
 
 using namespace uxkit2;
@@ -33,5 +37,29 @@ TEST(GalleryForm, HoldsAContainerInEveryCaptionStyle) {
     ASSERT_TRUE(outer && inner);
     EXPECT_EQ(plat::GetParent(static_cast<plat::HWND>(CLng(inner->Get("hWnd")))),
               static_cast<plat::HWND>(CLng(outer->Get("hWnd"))));
+    form->Unload();
+}
+
+TEST(GalleryForm, HoldsTheToolbarPicturesInAnImageList) {
+    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    plat::System sys;
+    sys.service<plat::HeadlessBackend>();
+    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    auto e = form->Find("ilsToolbar");
+    ASSERT_TRUE(e);
+    auto list = std::dynamic_pointer_cast<rkxImageList>(e->Object());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Keys(),
+              (std::vector<std::string>{"new", "open", "save", "cut", "copy", "paste", "print", "help"}));
+    EXPECT_EQ(list->ImageWidth(), 16);
+    EXPECT_EQ(list->ImageHeight(), 16);
+    // "new" is a white page in a black outline on a clear ground.
+    uxtest::Canvas c(16, 16, plat::RGB(0, 255, 0));
+    plat::ImageList_Draw(static_cast<plat::HANDLE>(list->hImageList()), 0, c.dc(), 0, 0,
+                         plat::ILD_TRANSPARENT);
+    EXPECT_EQ(c.at(0, 0), plat::RGB(0, 255, 0));
+    EXPECT_EQ(c.at(2, 1), plat::RGB(0, 0, 0));
+    EXPECT_EQ(c.at(5, 8), plat::RGB(255, 255, 255));
     form->Unload();
 }

@@ -155,6 +155,16 @@ TEST_F(AboutBoxTest, LayoutOnScreenAndHandPointerOverLinks) {
     plat::DeleteObject(info.hbmMask);
     if (info.hbmColor) plat::DeleteObject(info.hbmColor);
 
+    // Resting on the link shows its tip in the host's tip window.
+    screen.AdvanceClock(600);
+    plat::HWND tip = plat::FindWindowEx(0, 0, "UxKit2HostTip", nullptr);
+    ASSERT_NE(tip, 0u);
+    EXPECT_TRUE(plat::IsWindowVisible(tip));
+    plat::RECT tipRect;
+    plat::GetWindowRect(tip, &tipRect);
+    EXPECT_EQ(tipRect.top, over.y + 20);
+    EXPECT_FALSE(d.Find("lblWeb", 0)->toolTipText.empty());
+
     // A click on the link opens it; the dialog stays.
     plat::POINT client{link.left + 3, link.top + 3};
     plat::SendMessage(d.hWnd(), plat::WM_LBUTTONUP, 0, plat::MAKELPARAM(client.x, client.y));

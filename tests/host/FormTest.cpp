@@ -50,6 +50,10 @@ class Recorder : public UserControl {
     }
     void Show() override { Log("Show"); }
     void Terminate() override { Log("Terminate"); }
+    void AmbientChanged(const std::string& name) override {
+        Log("AmbientChanged " + name + (name == "DisplayName" ? " " + Ambient().displayName : "") +
+            (name == "Font" ? " " + Ambient().font->Name() : ""));
+    }
 
   private:
     void Log(const std::string& what) {
@@ -93,6 +97,30 @@ TEST_F(FormFixture, NewControlsRunInitPropertiesAndReportChanges) {
     }
     EXPECT_THROW(form->Add("UxKit2.rkxRecorder", "a", -1, nullptr, &lib), Error);
     EXPECT_THROW(form->Add("UxKit2.rkxNothing", "B", -1, nullptr, &lib), Error);
+}
+
+TEST_F(FormFixture, AmbientChangesReachTheStartedControlsAndRenamesKeepContainersWhole) {
+    auto form = Form::Create("frmMain", false);
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    auto b = form->Add("UxKit2.rkxRecorder", "B", -1, a, &lib);
+    log.clear();
+    auto font = std::make_shared<StdFont>("Verdana", 10);
+    form->SetAmbientFont(font);
+    form->SetAmbientFont(font); // no change, no news
+    form->SetRightToLeft(true);
+    form->Rename(*a, "Outer");
+    EXPECT_EQ(log, (std::vector<std::string>{"A AmbientChanged Font Verdana", "B AmbientChanged Font Verdana",
+                                             "A AmbientChanged RightToLeft", "B AmbientChanged RightToLeft",
+                                             "Outer AmbientChanged DisplayName Outer"}));
+    EXPECT_EQ(form->Find("Outer"), a);
+    EXPECT_EQ(form->Find("A"), nullptr);
+    EXPECT_EQ(form->Save().controls[1].container, "Outer");
+
+    log.clear();
+    EXPECT_THROW(form->Rename(*b, "outer"), Error); // names compare without case
+    EXPECT_THROW(form->Rename(*b, "2B"), Error);
+    EXPECT_EQ(b->Name(), "B");
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(FormFixture, ControlsByNameIndexAndPosition) {
@@ -262,3 +290,67 @@ TEST(FormWindows, SurfacesShowTheirImagesAndAlignedControlsFollowTheForm) {
 }
 
 } // namespace
+
+namespace {
+
+// The host's tip window, or 0 when none is shown.
+plat::HWND HostTipWindow() {
+    plat::HWND tip = plat::FindWindowEx(0, 0, "UxKit2HostTip", nullptr);
+    return tip && plat::IsWindowVisible(tip) ? tip : 0;
+}
+
+} // namespace
+
+TEST(FormWindows, AControlsToolTipTextShowsAfterTheMouseRestsAndGoesWhenItLeaves) {
+    for (bool userMode : {true, false}) {
+        plat::System sys;
+        auto& screen = sys.service<plat::HeadlessBackend>();
+        TypeLibrary lib;
+        lib.Register(Painter().Class());
+        auto form = Form::Create("frmMain", userMode);
+        auto free = form->Add("UxKit2.rkxPainter", "Free", -1, nullptr, &lib);
+        free->Move(150, 600, 600, 300); // (10, 40) 40 x 20 pixels
+        free->SetToolTipText("Saves the file");
+        form->Show();
+        plat::POINT over{20, 50}, beside{100, 50};
+        plat::ClientToScreen(form->hWnd(), &over);
+        plat::ClientToScreen(form->hWnd(), &beside);
+
+        screen.MouseMove(over.x, over.y);
+        screen.AdvanceClock(400);
+        EXPECT_EQ(HostTipWindow(), 0u);
+        screen.AdvanceClock(200);
+        if (!userMode) { // the designer shows no tips
+            EXPECT_EQ(HostTipWindow(), 0u);
+            form->Unload();
+            continue;
+        }
+        plat::HWND tip = HostTipWindow();
+        ASSERT_NE(tip, 0u);
+        plat::RECT r;
+        plat::GetWindowRect(tip, &r);
+        EXPECT_EQ(r.left, over.x);
+        EXPECT_EQ(r.top, over.y + 20);
+        int text = 0;
+        for (int y = r.top + 2; y < r.bottom - 2; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x)
+                text += screen.ScreenPixel(x, y) == plat::GetSysColor(plat::COLOR_INFOTEXT);
+        EXPECT_GT(text, 20);
+        EXPECT_EQ(screen.ScreenPixel(r.left + 1, r.top + 1), plat::GetSysColor(plat::COLOR_INFOBK));
+
+        screen.MouseMove(beside.x, beside.y); // off the control: gone at once
+        EXPECT_EQ(HostTipWindow(), 0u);
+        screen.MouseMove(over.x, over.y);
+        screen.AdvanceClock(600);
+        EXPECT_NE(HostTipWindow(), 0u);
+        screen.MouseDown();
+        EXPECT_EQ(HostTipWindow(), 0u); // a press puts it away
+        screen.MouseUp();
+        screen.MouseMove(over.x + 1, over.y);
+        screen.AdvanceClock(600);
+        EXPECT_NE(HostTipWindow(), 0u);
+        screen.AdvanceClock(5000);
+        EXPECT_EQ(HostTipWindow(), 0u); // shown long enough
+        form->Unload();
+    }
+}

@@ -12,8 +12,10 @@
 
 #include "comctl/ImageList.h"
 #include "core/System.h"
+#include "framework/Library.h"
 #include "gdi/Gdi.h"
 #include "gdi/ImageCodec.h"
+#include "host/Form.h"
 #include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
@@ -219,3 +221,51 @@ TEST_F(IlsCommand, KeysThatCannotBeKeptAreReported) {
 }
 
 } // namespace
+
+TEST_F(IlsCommand, StorePutsTheImagesIntoAFormsImageListAndRefusesWhatItCannotStore) {
+    const std::string ils = MakeFile();
+    const std::string form = dir.file("icons.uxf");
+    std::ofstream(form) << R"({"format": "UxKit2 form", "version": 1,
+      "form": {"name": "frmIcons", "properties": {"Caption": "Icons"}},
+      "controls": [
+        {"progId": "UxKit2.rkxImageList", "name": "ilsIcons",
+         "extender": {"Left": 0, "Top": 0, "Width": 570, "Height": 570}, "properties": {}},
+        {"progId": "UxKit2.rkxContainer", "name": "ctnBox",
+         "extender": {"Left": 600, "Top": 0, "Width": 1500, "Height": 900}, "properties": {"Caption": "Box"}}]})";
+    Outcome stored = Uxkit2({"ils", "store", ils, form, "ilsIcons"});
+    EXPECT_EQ(stored.code, 0) << stored.err;
+    EXPECT_EQ(stored.out, "stored 3 images in ilsIcons of " + form + "\n");
+    {
+        plat::System sys;
+        auto loaded = plat::host::Form::LoadFile(form, true, uxkit2::Types());
+        auto list = std::dynamic_pointer_cast<uxkit2::rkxImageList>(loaded->Find("ilsIcons")->Object());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->Keys(), (std::vector<std::string>{"open", "", "save"}));
+        uxtest::Canvas c(16, 16, kFence);
+        plat::ImageList_Draw(static_cast<plat::HANDLE>(list->hImageList()), 2, c.dc(), 0, 0,
+                             plat::ILD_TRANSPARENT);
+        EXPECT_EQ(c.count(kFence), 3 * 16);
+        EXPECT_EQ(c.count(RGB(0, 0, 200)), 256 - 3 * 16);
+        EXPECT_EQ(plat::host::CStr(loaded->Find("ctnBox")->Get("Caption")), "Box");
+        loaded->Unload();
+    }
+
+    // Nothing is stored from a damaged file or into something that is not an image list, and the
+    // form file stays as it was.
+    const std::string before = Read(form);
+    const std::string damaged = dir.file("cut.ils");
+    std::ofstream(damaged, std::ios::binary) << Read(ils).substr(0, 100);
+    const struct {
+        std::string file, name, err;
+    } cases[] = {
+        {damaged, "ilsIcons", damaged + ": the image data is cut short"},
+        {ils, "ctnBox", form + ": no image list named \"ctnBox\""},
+        {ils, "ilsMissing", form + ": no image list named \"ilsMissing\""},
+    };
+    for (const auto& c : cases) {
+        Outcome refused = Uxkit2({"ils", "store", c.file, form, c.name});
+        EXPECT_EQ(refused.code, 1) << c.name;
+        EXPECT_EQ(refused.err, "uxkit2 ils: " + c.err + "\n");
+    }
+    EXPECT_EQ(Read(form), before);
+}

@@ -36,6 +36,7 @@ class Probe : public UserControl {
                 .Method("StartTimer", 0x60030004, &Probe::StartTimer, {"Interval"})
                 .Method("Ask", 0x60030005, &Probe::Ask)
                 .Method("WaitForClick", 0x60030006, &Probe::WaitForClick)
+                .Method("AskPlatform", 0x60030007, &Probe::AskPlatform)
                 .Event("MouseDown", DISPID_MOUSEDOWN, {"Button", "Shift", "X", "Y"})
                 .Event("Click", DISPID_CLICK)
                 .Event("Tick", 1, {ByRefParam("Count")})
@@ -60,6 +61,10 @@ class Probe : public UserControl {
         timer_->SetInterval(interval);
     }
     int32_t Ask() { return MsgBox("Save changes?", vbYesNoCancel, "Probe"); }
+    // A box shown by the platform itself, as the library's own dialogs do, with No as its default.
+    int32_t AskPlatform() {
+        return plat::MessageBox(0, "Overwrite?", "Probe", plat::MB_YESNO | plat::MB_DEFBUTTON2);
+    }
     bool WaitForClick() {
         clicked_ = false;
         plat::RunModalLoop([this] { return clicked_; });
@@ -203,6 +208,42 @@ TEST_F(ToolFixture, LinesAfterAModalLoopDriveIt) {
                    "event Probe1.Click()\n"
                    "call Probe1.WaitForClick() = True\n"
                    "get Probe1.Caption = \"One\"\n");
+}
+
+TEST_F(ToolFixture, ALoopOpenedInsideAModalLoopIsDrivenByTheNextLines) {
+    int code = 0;
+    // The second call runs while the first one waits and opens a loop of its own; one click ends
+    // both, innermost first.
+    std::string out = Play("call Probe1.WaitForClick()\n"
+                           "call Probe1.WaitForClick()\n"
+                           "click Probe1 2 2\n",
+                           code);
+    EXPECT_EQ(out, "event Probe1.MouseDown(1, 0, 2, 2)\n"
+                   "event Probe1.Click()\n"
+                   "call Probe1.WaitForClick() = True\n"
+                   "call Probe1.WaitForClick() = True\n");
+}
+
+TEST_F(ToolFixture, PlatformMessageBoxesAreAnsweredLikeTheHostsOwn) {
+    int code = 0;
+    std::string out = Play("call Probe1.AskPlatform()\n"
+                           "key press y\n"
+                           "call Probe1.AskPlatform()\n"
+                           "call Probe1.WaitForClick()\n"
+                           "call Probe1.AskPlatform()\n"
+                           "key press y\n"
+                           "click Probe1 2 2\n",
+                           code);
+    EXPECT_EQ(out, "msgbox 260 \"Probe\" \"Overwrite?\" -> yes\n"
+                   "call Probe1.AskPlatform() = 6\n"
+                   "msgbox 260 \"Probe\" \"Overwrite?\" -> no\n"
+                   "call Probe1.AskPlatform() = 7\n"
+                   "msgbox 260 \"Probe\" \"Overwrite?\" -> yes\n"
+                   "call Probe1.AskPlatform() = 6\n"
+                   "event Probe1.MouseDown(1, 0, 2, 2)\n"
+                   "event Probe1.Click()\n"
+                   "call Probe1.WaitForClick() = True\n");
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(ToolFixture, MessageBoxesAreAnsweredByTheNextKeyOrTheirDefault) {

@@ -1,0 +1,21 @@
+#include "host/ModalScope.h"
+
+#include "user/User.h"
+
+namespace plat::host {
+
+ModalScope::ModalScope(HWND modal) {
+    EnumWindows([&](HWND hwnd) {
+        if (hwnd != modal && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) disabled_.push_back(hwnd);
+        return TRUE;
+    });
+    for (HWND hwnd : disabled_)
+        EnableWindow(hwnd, FALSE);
+}
+
+ModalScope::~ModalScope() {
+    for (HWND hwnd : disabled_)
+        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+}
+
+} // namespace plat::host

@@ -1,0 +1,23 @@
+// Showing a form modal: while the scope lives, every other visible, enabled top-level window is
+// disabled, so mouse and keyboard reach only the modal form (and windows opened from it later, such
+// as its menus and message boxes). The windows are enabled again when the scope ends, those that
+// still exist.
+#pragma once
+#include <vector>
+
+#include "core/Types.h"
+
+namespace plat::host {
+
+class ModalScope {
+  public:
+    explicit ModalScope(HWND modal);
+    ~ModalScope();
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+  private:
+    std::vector<HWND> disabled_;
+};
+
+} // namespace plat::host
