@@ -16,8 +16,8 @@ using Wide = __int128; // products of a 32-bit value range and a pixel count nev
 // What clearing the surface fills it with: the host surface's own back colour, button face.
 constexpr plat::OLE_COLOR kSurfaceClearColour = 0x8000000F;
 
-// p / q to the nearest whole number, halves to the even neighbour (q > 0). Whole-number arithmetic, so
-// that 29 of 100 is 29 per cent and a half is a half, where a fraction in floating point is not.
+// p / q to the nearest whole number, halves to the even neighbour (q > 0). In whole numbers, so that an
+// exact half stays a half, which a fraction in floating point need not.
 int64_t NearestRatio(Wide p, Wide q) {
     const bool negative = p < 0;
     if (negative) p = -p;
@@ -26,7 +26,8 @@ int64_t NearestRatio(Wide p, Wide q) {
     return static_cast<int64_t>(negative ? -whole : whole);
 }
 
-// p / q rounded down (q > 0).
+// p / q rounded down (q > 0). In whole numbers, so that 29 of 100 is 29 per cent (0.29 x 100 in floating
+// point is 28.999...).
 int64_t FloorRatio(int64_t p, int64_t q) {
     int64_t whole = p / q;
     return whole * q > p ? whole - 1 : whole;
@@ -135,21 +136,30 @@ void ProgressBarPainter::Layer::Release() {
 
 void ProgressBarPainter::Release() {
     frame_.Release();
-    barLayer_.Release();
-    if (barBrush_) plat::DeleteObject(barBrush_);
-    barBrush_ = 0;
+    full_.Release();
     ready_ = false;
 }
 
-ProgressBarPainter::Colours ProgressBarPainter::Translate(const ProgressBarLook& look) {
-    return Colours{TranslateColour(look.BackColor),      TranslateColour(look.BarColor),
-                   TranslateColour(look.HighlightColor), TranslateColour(look.HighlightDkColor),
-                   TranslateColour(look.ShadowColor),    TranslateColour(look.ShadowDkColor)};
+ProgressBarPainter::Key ProgressBarPainter::KeyOf(const ProgressBarLook& look, int W, int H, bool runMode) {
+    return Key{TranslateColour(look.BackColor),
+               TranslateColour(look.BarColor),
+               TranslateColour(look.HighlightColor),
+               TranslateColour(look.HighlightDkColor),
+               TranslateColour(look.ShadowColor),
+               TranslateColour(look.ShadowDkColor),
+               look.Picture.get(),
+               look.BarPicture.get(),
+               look.BorderStyle,
+               look.Orientation,
+               look.Scrolling,
+               W,
+               H,
+               runMode};
 }
 
-void ProgressBarPainter::Prepare(plat::HDC target, int W, int H, const ProgressBarLook& look, bool runMode,
-                                 const Colours& colours) {
+void ProgressBarPainter::Prepare(plat::HDC target, const ProgressBarLook& look, const Key& key) {
     ready_ = false;
+    const int W = key.W, H = key.H;
     if (!frame_.Make(target, W, H)) return;
     const int bw = BorderWidth(look.BorderStyle);
     const plat::HDC dc = frame_.dc;
@@ -162,44 +172,98 @@ void ProgressBarPainter::Prepare(plat::HDC target, int W, int H, const ProgressB
         pictures_.TileBitmapToDC(dc, look.Picture.get(), 0, 0, tile.cx, tile.cy, 0, 0, W, H);
     }
     DrawControlBorder(dc, look.BorderStyle, W, H, look.BackColor, look.HighlightColor, look.HighlightDkColor,
-                      look.ShadowColor, look.ShadowDkColor, 0, runMode, 0);
+                      look.ShadowColor, look.ShadowDkColor, 0, key.runMode, 0);
     // The bar never touches the border.
     DrawBoxOutline(dc, bw, bw, W - 2 * bw, H - 2 * bw, look.BackColor);
-    inner_ = plat::RECT{bw + 1, bw + 1, W - bw - 1, H - bw - 1};
+    const plat::RECT inner{bw + 1, bw + 1, W - bw - 1, H - bw - 1};
 
-    if (barBrush_) plat::DeleteObject(barBrush_);
-    barBrush_ = 0;
-    barLayer_.Release();
-    if (HasBarPicture(look)) {
-        // Tiles start at the bar's origin; any bar is a part of this layer. Only a bitmap tiles: another
-        // kind of picture leaves the bar empty.
-        fill_ = IsBitmap(look.BarPicture) && barLayer_.Make(target, W, H) ? BarFill::Picture : BarFill::None;
-        if (fill_ == BarFill::Picture) {
-            const plat::SIZE tile = TileSize(*look.BarPicture);
-            pictures_.TileBitmapToDC(barLayer_.dc, look.BarPicture.get(), 0, 0, tile.cx, tile.cy, bw, bw,
-                                     W - bw, H - bw);
-        }
+    // The bar's shape along its length.
+    bar_ = Bar{};
+    bar_.vertical = look.Orientation == ccoVertical;
+    bar_.border = bw;
+    bar_.extent = bar_.vertical ? H : W;
+    bar_.band = HasBarPicture(look) || look.Scrolling == pbssSmooth;
+    if (bar_.band) {
+        bar_.span = bar_.extent - bw;
     } else {
-        barBrush_ = colours.bar == plat::CLR_INVALID ? 0 : plat::CreateSolidBrush(colours.bar);
-        fill_ = barBrush_ ? BarFill::Colour : BarFill::None;
+        // Blocks two thirds as long as they are thick, one pixel apart. Blocks of no size (a bar too
+        // thin for its border) are no blocks, and keep the count from dividing by zero.
+        const int thick = bar_.vertical ? W - 2 * bw : H - 2 * bw;
+        bar_.length = bar_.vertical ? NearestRatio(2 * thick, 3) : FloorRatio(2 * thick, 3);
+        if (thick > 0 && bar_.length > 0) {
+            const int64_t capacity = bar_.extent / (bw + bar_.length) + 1;
+            bar_.blocks = bar_.vertical ? capacity : capacity + 1;
+        }
     }
-    colours_ = colours;
-    runMode_ = runMode;
+
+    // The full bar over a copy of the frame, cut to the inner area: any bar is its first part.
+    drawsBar_ = full_.Make(target, W, H) && PaintFullBar(look, key, inner);
+    if (!drawsBar_) full_.Release();
+    key_ = key;
     ready_ = true;
 }
 
+bool ProgressBarPainter::PaintFullBar(const ProgressBarLook& look, const Key& key, const plat::RECT& inner) {
+    const plat::HDC dc = full_.dc;
+    plat::BitBlt(dc, 0, 0, key.W, key.H, frame_.dc, 0, 0, plat::SRCCOPY);
+    if (IsEmpty(inner)) return false;
+    if (HasBarPicture(look)) {
+        // Tiles start at the bar's origin. Only a bitmap tiles: another kind of picture leaves the bar
+        // empty.
+        if (!IsBitmap(look.BarPicture)) return false;
+        const plat::SIZE tile = TileSize(*look.BarPicture);
+        const int bw = bar_.border;
+        plat::IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+        pictures_.TileBitmapToDC(dc, look.BarPicture.get(), 0, 0, tile.cx, tile.cy, bw, bw, key.W - bw,
+                                 key.H - bw);
+        plat::SelectClipRgn(dc, 0);
+        return true;
+    }
+    if (key.bar == plat::CLR_INVALID) return false;
+    const plat::HBRUSH brush = plat::CreateSolidBrush(key.bar);
+    if (!brush) return false;
+    if (bar_.band) {
+        plat::FillRect(dc, &inner, brush);
+    } else {
+        const int bw = bar_.border;
+        const int thick = bar_.vertical ? key.W - 2 * bw : key.H - 2 * bw;
+        const int64_t end = bar_.vertical ? inner.bottom : inner.right;
+        for (int64_t i = 0; i < bar_.blocks; ++i) {
+            const int64_t at = bw + i * (bar_.length + 1);
+            if (at >= end) break; // the rest lie past the inner area
+            const int a = static_cast<int>(at), l = static_cast<int>(bar_.length);
+            const plat::RECT block = Intersect(
+                bar_.vertical ? plat::MakeRect(bw, a, thick, l) : plat::MakeRect(a, bw, l, thick), inner);
+            if (!IsEmpty(block)) plat::FillRect(dc, &block, brush);
+        }
+    }
+    plat::DeleteObject(brush);
+    return true;
+}
+
 // ---- painting ---------------------------------------------------------------------------------------
+
+int64_t ProgressBarPainter::BarEnd(int64_t done, int64_t whole) const {
+    // Where the bar of done / whole ends along its length, exclusive: a band of nearest(span x f)
+    // pixels from the border, or the end of the last of nearest(blocks x f) blocks.
+    int64_t end = 0;
+    if (bar_.band) {
+        end = bar_.border + NearestRatio(Wide{done} * bar_.span, whole);
+    } else if (bar_.blocks > 0) {
+        const int64_t shown = NearestRatio(Wide{done} * bar_.blocks, whole);
+        if (shown > 0) end = bar_.border + (shown - 1) * (bar_.length + 1) + bar_.length;
+    }
+    return std::clamp<int64_t>(end, 0, bar_.extent);
+}
 
 bool ProgressBarPainter::Paint(plat::HDC target, int W, int H, const ProgressBarLook& look, int32_t value,
                                bool runMode) {
     caption_.clear();
     // Max equal to Min has no fraction: the surface keeps what it shows.
     if (look.Max == look.Min || !target || W <= 0 || H <= 0) return false;
-    const Colours colours = Translate(look);
-    if (!ready_ || frame_.w != W || frame_.h != H || runMode != runMode_ || !(colours == colours_))
-        Prepare(target, W, H, look, runMode, colours);
+    const Key key = KeyOf(look, W, H, runMode);
+    if (!ready_ || !(key == key_)) Prepare(target, look, key);
     if (!ready_) return false;
-    plat::BitBlt(target, 0, 0, W, H, frame_.dc, 0, 0, plat::SRCCOPY);
 
     // The designer shows a bar at Min full, so that it can be seen.
     const int32_t shown = !runMode && value == look.Min ? look.Max : value;
@@ -208,51 +272,18 @@ bool ProgressBarPainter::Paint(plat::HDC target, int W, int H, const ProgressBar
     int64_t done = int64_t{shown} - look.Min, whole = int64_t{look.Max} - look.Min;
     if (whole < 0) done = -done, whole = -whole;
     done = std::clamp<int64_t>(done, 0, whole);
-    PaintBar(target, W, H, look, done, whole);
+
+    // Two copies that make up the surface: the full bar's layer up to the bar's end, the frame after.
+    const int end = drawsBar_ ? static_cast<int>(BarEnd(done, whole)) : 0;
+    if (bar_.vertical) {
+        if (end > 0) plat::BitBlt(target, 0, 0, W, end, full_.dc, 0, 0, plat::SRCCOPY);
+        plat::BitBlt(target, 0, end, W, H - end, frame_.dc, 0, end, plat::SRCCOPY);
+    } else {
+        if (end > 0) plat::BitBlt(target, 0, 0, end, H, full_.dc, 0, 0, plat::SRCCOPY);
+        plat::BitBlt(target, end, 0, W - end, H, frame_.dc, end, 0, plat::SRCCOPY);
+    }
     PaintCaption(target, W, H, look, shown, runMode, static_cast<int32_t>(FloorRatio(done * 100, whole)));
     return true;
-}
-
-void ProgressBarPainter::FillInner(plat::HDC target, plat::RECT box) const {
-    box = Intersect(box, inner_);
-    if (IsEmpty(box)) return;
-    if (fill_ == BarFill::Picture)
-        plat::BitBlt(target, box.left, box.top, box.right - box.left, box.bottom - box.top, barLayer_.dc,
-                     box.left, box.top, plat::SRCCOPY);
-    else
-        plat::FillRect(target, &box, barBrush_);
-}
-
-void ProgressBarPainter::PaintBar(plat::HDC target, int W, int H, const ProgressBarLook& look, int64_t done,
-                                  int64_t whole) const {
-    if (fill_ == BarFill::None) return;
-    const int bw = BorderWidth(look.BorderStyle);
-    const bool vertical = look.Orientation == ccoVertical;
-    if (HasBarPicture(look) || look.Scrolling == pbssSmooth) {
-        // One band from the top left; it may reach under the border, which hides that part.
-        if (vertical) {
-            const auto length = static_cast<int>(NearestRatio(Wide{done} * (H - bw), whole));
-            FillInner(target, plat::MakeRect(bw, bw, W - 2 * bw, length));
-        } else {
-            const auto length = static_cast<int>(NearestRatio(Wide{done} * (W - bw), whole));
-            FillInner(target, plat::MakeRect(bw, bw, length, H - 2 * bw));
-        }
-        return;
-    }
-    // Blocks two thirds as long as they are thick, one pixel apart. Blocks of no size (a bar too thin
-    // for its border) draw nothing, and keep the block count from dividing by zero.
-    const int thick = vertical ? W - 2 * bw : H - 2 * bw;
-    const int64_t length = vertical ? NearestRatio(2 * thick, 3) : FloorRatio(2 * thick, 3);
-    if (thick <= 0 || length <= 0) return;
-    const int64_t capacity = (vertical ? H : W) / (bw + length) + 1;
-    const int64_t blocks = NearestRatio(Wide{done} * (vertical ? capacity : capacity + 1), whole);
-    const int64_t end = vertical ? inner_.bottom : inner_.right;
-    for (int64_t i = 0; i < blocks; ++i) {
-        const int64_t at = bw + i * (length + 1);
-        if (at >= end) break; // the rest lie past the inner area
-        const int a = static_cast<int>(at), l = static_cast<int>(length);
-        FillInner(target, vertical ? plat::MakeRect(bw, a, thick, l) : plat::MakeRect(a, bw, l, thick));
-    }
 }
 
 void ProgressBarPainter::PaintCaption(plat::HDC target, int W, int H, const ProgressBarLook& look,

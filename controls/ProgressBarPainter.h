@@ -2,13 +2,14 @@
 // outline, the bar (blocks, a smooth band or a tiled picture, horizontal or vertical) and the caption
 // with its placeholders.
 //
-// Setting a progress bar's value is an application's tight loop, so the picture is made in two parts.
-// Everything that does not depend on the value (background, background picture, border, inner outline,
-// the bar's brush and the bar picture tiled over the whole bar area) is prepared once in layers of its
-// own. A paint then copies the prepared frame, puts the bar into the inner area and writes the caption:
-// one copy, a few fills, one line of text, no object made and nothing allocated. The border and the
-// outline cover every pixel outside the inner area, so a bar cut to the inner area leaves exactly the
-// pixels a bar drawn first and covered by the border would.
+// Setting a progress bar's value is an application's tight loop, so the picture is prepared in two
+// layers: the frame (background, background picture, border, inner outline) and the same frame with the
+// complete bar (every block, the whole band or the whole tiled bar picture) drawn into the inner area. A
+// bar of any value is the first part of the complete one, so a paint copies the full layer up to the
+// bar's end and the frame after it, and writes the caption: two copies and one line of text, no object
+// made and nothing allocated. The border and the outline cover every pixel outside the inner area, so a
+// bar cut to the inner area leaves exactly the pixels a bar drawn first and covered by the border would.
+// The layers are prepared again when the look, the size, the mode or a translated colour changes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -61,10 +62,10 @@ class ProgressBarPainter {
     ProgressBarPainter(const ProgressBarPainter&) = delete;
     ProgressBarPainter& operator=(const ProgressBarPainter&) = delete;
 
-    // The look changed in a way the colours and the size do not show (a picture, a style): the next
-    // paint prepares the layers again.
+    // The next paint prepares the layers again, even if nothing it compares changed (a complete
+    // repaint).
     void Invalidate() { ready_ = false; }
-    // Lets go of the layers and the brush (the next paint makes them again).
+    // Lets go of the layers (the next paint makes them again).
     void Release();
 
     // Paints the whole W x H picture of the value into target, writing the caption in the font and
@@ -87,30 +88,45 @@ class ProgressBarPainter {
         bool Make(plat::HDC like, int width, int height);
         void Release();
     };
-    // The translated colours the prepared layers were made with; a system colour change shows here.
-    struct Colours {
+    // What the prepared layers were made from. The colours are translated, so that a change of the
+    // system colours shows here even where no message tells of it.
+    struct Key {
         plat::COLORREF back, bar, highlight, highlightDk, shadow, shadowDk;
-        bool operator==(const Colours&) const = default;
+        const plat::Picture* picture;
+        const plat::Picture* barPicture;
+        int32_t borderStyle, orientation, scrolling;
+        int W, H;
+        bool runMode;
+        bool operator==(const Key&) const = default;
+    };
+    // The bar's shape along its length (x, or y when vertical).
+    struct Bar {
+        bool vertical = false;
+        bool band = false;  // one band (smooth or pictured) rather than blocks
+        int border = 0;     // the border width: where the bar starts
+        int extent = 0;     // the surface's length
+        int64_t span = 0;   // band: its length when full
+        int64_t length = 0; // blocks: each one's length (they are one pixel apart)
+        int64_t blocks = 0; // blocks: how many a full bar has
     };
 
-    static Colours Translate(const ProgressBarLook& look);
-    void Prepare(plat::HDC target, int W, int H, const ProgressBarLook& look, bool runMode,
-                 const Colours& colours);
-    void PaintBar(plat::HDC target, int W, int H, const ProgressBarLook& look, int64_t done,
-                  int64_t whole) const;
-    void FillInner(plat::HDC target, plat::RECT box) const;
+    static Key KeyOf(const ProgressBarLook& look, int W, int H, bool runMode);
+    void Prepare(plat::HDC target, const ProgressBarLook& look, const Key& key);
+    // Draws the complete bar into the full layer (a copy of the frame); false when there is no bar to
+    // draw (a colour that names none, a bar picture that is not a bitmap, no inner area).
+    bool PaintFullBar(const ProgressBarLook& look, const Key& key, const plat::RECT& inner);
+    // Where the bar of done / whole (0 <= done <= whole, whole > 0) ends along its length, exclusive.
+    int64_t BarEnd(int64_t done, int64_t whole) const;
     void PaintCaption(plat::HDC target, int W, int H, const ProgressBarLook& look, int32_t shown,
                       bool runMode, int32_t percent);
 
     pcmPainting& pictures_;
-    Layer frame_;    // background, background picture, border and inner outline
-    Layer barLayer_; // the bar picture tiled from the bar's origin over the whole bar area
-    plat::HBRUSH barBrush_ = 0;
-    enum class BarFill { None, Colour, Picture } fill_ = BarFill::None;
-    plat::RECT inner_{}; // inside the outline: the only place the bar shows
+    Layer frame_; // background, background picture, border and inner outline
+    Layer full_;  // the frame with the complete bar drawn into the inner area
+    Bar bar_;
+    Key key_{};
+    bool drawsBar_ = false;
     bool ready_ = false;
-    bool runMode_ = true;
-    Colours colours_{};
     std::string caption_;
 };
 

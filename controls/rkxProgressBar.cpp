@@ -394,11 +394,7 @@ void rkxProgressBar::Paint() {
         if (surface->Font() != font) surface->SetFont(font);
         if (plat::HFONT handle = font->hFont()) plat::SelectObject(dc, handle);
     }
-    Painting = true;
-    const bool drawn =
-        painter_->Paint(dc, surface->ScaleWidth(), surface->ScaleHeight(), look_, value_, runMode_);
-    Painting = false;
-    if (!drawn) return;
+    if (!painter_->Paint(dc, surface->ScaleWidth(), surface->ScaleHeight(), look_, value_, runMode_)) return;
     // Every pixel in BackColor (the background and the inner outline) lets the container show through.
     if (look_.BackStyle == ccbsTransparent) ApplyBackStyle();
     surface->Refresh();

@@ -305,6 +305,13 @@ BOOL BitBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xSrc, int ySrc, 
                     static_cast<size_t>(dr.height()) * dbm->width * sizeof(uint32_t));
         return TRUE;
     }
+    if (code == 0xCC && direct) {
+        // Part of each row: a copy per row, without the work rows of the general path.
+        for (int yy = dr.top; yy < dr.bottom; ++yy)
+            std::memcpy(dbm->row(yy) + dr.left, from->row(yy + offY) + dr.left + offX,
+                        static_cast<size_t>(dr.width()) * sizeof(uint32_t));
+        return TRUE;
+    }
     RunRop(*dc, *dbm, dr, brushFrom(dc->st.brush), code, [&](int yy, uint32_t* buf) -> const uint32_t* {
         int syy = yy + offY, sxx = dr.left + offX;
         if (direct) return from->row(syy) + sxx;

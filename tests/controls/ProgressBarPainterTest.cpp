@@ -412,11 +412,14 @@ TEST_F(ProgressBarPainterTest, PreparedLayersFollowTheLookTheSizeAndTheSystemCol
     ASSERT_TRUE(painter.Paint(b.dc(), 50, 10, look, 50, true));
     EXPECT_EQ(b.at(48, 5), blue);
     EXPECT_EQ(b.at(49, 5), kHi);
-    // A look change the colours do not show needs Invalidate.
+    // And a new border, orientation, style or picture.
     look.BorderStyle = tbbsNone;
-    painter.Invalidate();
     ASSERT_TRUE(painter.Paint(b.dc(), 50, 10, look, 50, true));
     EXPECT_EQ(b.at(49, 5), blue);
+    look.Orientation = ccoVertical;
+    ASSERT_TRUE(painter.Paint(b.dc(), 50, 10, look, 50, true));
+    EXPECT_EQ(b.at(40, 4), kBar);
+    EXPECT_EQ(b.at(40, 6), blue);
     // Releasing gives back every object; painting again makes them anew.
     const size_t live = uxtest::LiveObjects();
     painter.Release();
