@@ -5,6 +5,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
+#include "framework/PropertyReader.h"
 #include "framework/modStrings.h"
 #include "framework/modWindowRoutines.h"
 #include "host/ControlSurface.h"
@@ -29,10 +30,6 @@ constexpr plat::UINT kCaptionDraw = plat::DT_CENTER | plat::DT_WORDBREAK | plat:
 constexpr plat::UINT kCaptionMeasure = kCaptionDraw | plat::DT_CALCRECT;
 constexpr uint32_t kDefaultMaskColor = 0xFF00FF;
 constexpr int32_t kHoverInterval = 100;
-
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
-}
 
 int16_t ShiftState() {
     int16_t shift = 0;
@@ -190,61 +187,46 @@ void rkxButton::InitProperties() {
 
 void rkxButton::ReadProperties(PropertyBag& bag) {
     Redraw = false;
-    // Each value on its own: one that cannot be read (or is out of range) keeps the current value.
-    auto read = [&bag](const char* key, const Variant& fallback, auto apply) {
-        try {
-            apply(bag.ReadProperty(key, fallback));
-        } catch (const Error&) {
-        }
-    };
-    auto readEnum = [&](const char* key, int32_t fallback, int32_t high, auto& field) {
-        read(key, fallback, [&](const Variant& v) {
-            int32_t value = CLng(v);
-            if (InRange(value, 0, high)) field = static_cast<std::remove_reference_t<decltype(field)>>(value);
-        });
-    };
-    auto readColour = [&](const char* key, uint32_t fallback, uint32_t& field) {
-        read(key, fallback, [&](const Variant& v) { field = VariantTraits<uint32_t>::From(v); });
-    };
+    PropertyReader reader(bag);
     auto readPicture = [](const Variant& v) {
         auto picture = std::dynamic_pointer_cast<StdPicture>(CObj(v));
         return picture && !picture->IsBlank() ? picture : nullptr;
     };
     ControlSurface* surface = Surface();
-    read("FocusBorder", true, [&](const Variant& v) { focusBorder_ = CBool(v); });
-    read("Clicked", false, [&](const Variant& v) { clicked_ = CBool(v); });
-    read("Checked", false, [&](const Variant& v) { checked_ = CBool(v); });
-    readColour("MaskColor", kDefaultMaskColor, maskColor_);
-    read("Picture", Variant::Nothing(), [&](const Variant& v) { picture_ = readPicture(v); });
-    readEnum("FocusRect", ccfsAroundBorder, ccfaAroundText, focusRect_);
-    read("CaptionOffsetX", int16_t{0}, [&](const Variant& v) { captionOffsetX_ = CInt(v); });
-    read("CaptionOffsetY", int16_t{0}, [&](const Variant& v) { captionOffsetY_ = CInt(v); });
-    read("PictureOffsetX", int16_t{0}, [&](const Variant& v) { pictureOffsetX_ = CInt(v); });
-    read("PictureOffsetY", int16_t{0}, [&](const Variant& v) { pictureOffsetY_ = CInt(v); });
-    readEnum("CaptionAlignment", ccalCenterCenter, ccalBottomRight, captionAlignment_);
-    readEnum("PictureAlignment", ccalCenterCenter, ccalBottomRight, pictureAlignment_);
-    read("Enabled", true, [&](const Variant& v) {
+    reader.Boolean("FocusBorder", true, focusBorder_);
+    reader.Boolean("Clicked", false, clicked_);
+    reader.Boolean("Checked", false, checked_);
+    reader.Colour("MaskColor", kDefaultMaskColor, maskColor_);
+    reader.Read("Picture", Variant::Nothing(), [&](const Variant& v) { picture_ = readPicture(v); });
+    reader.Enum("FocusRect", ccfsAroundBorder, ccfaAroundText, focusRect_);
+    reader.Integer("CaptionOffsetX", 0, captionOffsetX_);
+    reader.Integer("CaptionOffsetY", 0, captionOffsetY_);
+    reader.Integer("PictureOffsetX", 0, pictureOffsetX_);
+    reader.Integer("PictureOffsetY", 0, pictureOffsetY_);
+    reader.Enum("CaptionAlignment", ccalCenterCenter, ccalBottomRight, captionAlignment_);
+    reader.Enum("PictureAlignment", ccalCenterCenter, ccalBottomRight, pictureAlignment_);
+    reader.Read("Enabled", true, [&](const Variant& v) {
         bool enabled = CBool(v);
         if (surface) surface->SetEnabled(enabled);
     });
-    read("Caption", Ambient().displayName, [&](const Variant& v) { caption_ = CStr(v); });
-    readEnum("BorderStyle", tbbsRaisedDouble, tbbsEtched, borderStyle_);
-    readEnum("Appearance", ccaStandard, ccaFlat, appearance_);
-    read("MousePointer", int16_t{0}, [&](const Variant& v) {
+    reader.Read("Caption", Ambient().displayName, [&](const Variant& v) { caption_ = CStr(v); });
+    reader.Enum("BorderStyle", tbbsRaisedDouble, tbbsEtched, borderStyle_);
+    reader.Enum("Appearance", ccaStandard, ccaFlat, appearance_);
+    reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) {
         int16_t pointer = CInt(v);
         if (surface) surface->SetMousePointer(pointer);
     });
-    read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
+    reader.Read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
         auto icon = readPicture(v);
         if (surface) surface->SetMouseIcon(icon);
     });
-    readColour("BackColor", kDefaultBackColor, backColor_);
-    readColour("ForeColor", kDefaultForeColor, foreColor_);
-    readColour("HighlightColor", kDefaultHighlightColor, highlight_);
-    readColour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
-    readColour("ShadowColor", kDefaultShadowColor, shadow_);
-    readColour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
-    read("Font", Ambient().font->Clone(), [&](const Variant& v) {
+    reader.Colour("BackColor", kDefaultBackColor, backColor_);
+    reader.Colour("ForeColor", kDefaultForeColor, foreColor_);
+    reader.Colour("HighlightColor", kDefaultHighlightColor, highlight_);
+    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
+    reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
+    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
+    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
         // A font is required: a stored Nothing is a value that cannot be read.
         if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) {
             // The ambient font is the form's: the button works on its own copy.

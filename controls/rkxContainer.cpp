@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "framework/AboutBoxHook.h"
+#include "framework/PropertyReader.h"
 #include "framework/modGDI.h"
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
@@ -167,45 +168,31 @@ void rkxContainer::InitProperties() {
 void rkxContainer::ReadProperties(PropertyBag& bag) {
     using namespace plat::host;
     Redraw = false;
-    auto colour = [&](const char* key, uint32_t& slot, uint32_t fallback) {
-        Step([&] { slot = static_cast<uint32_t>(CLng(bag.ReadProperty(key, Variant(fallback)))); });
-    };
-    Step([&] { SetMousePointer(CInt(bag.ReadProperty("MousePointer", Variant(int16_t(0))))); });
-    Step([&] {
-        auto icon =
-            std::dynamic_pointer_cast<StdPicture>(CObj(bag.ReadProperty("MouseIcon", Variant::Nothing())));
-        SetMouseIcon(icon);
-    });
-    Step([&] { borderStyle_ = CLng(bag.ReadProperty("BorderStyle", Variant(int32_t(tbbsEtched)))); });
-    colour("BackColor", backColor_, kDefaultBackColor);
-    colour("HeaderBackColor", headerBackColor_, kDefaultBackColor);
-    colour("ForeColor", foreColor_, kDefaultForeColor);
-    colour("HighlightColor", highlight_, kDefaultHighlightColor);
-    colour("HighlightDkColor", highlightDk_, kDefaultHighlightDkColor);
-    colour("ShadowColor", shadow_, kDefaultShadowColor);
-    colour("ShadowDkColor", shadowDk_, kDefaultShadowDkColor);
-    Step([&] {
-        auto font =
-            std::dynamic_pointer_cast<StdFont>(CObj(bag.ReadProperty("Font", Variant(Ambient().font))));
+    PropertyReader reader(bag);
+    reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) { SetMousePointer(CInt(v)); });
+    reader.Read("MouseIcon", Variant::Nothing(),
+                [&](const Variant& v) { SetMouseIcon(std::dynamic_pointer_cast<StdPicture>(CObj(v))); });
+    reader.Enum("BorderStyle", tbbsEtched, tbbsEtched, borderStyle_);
+    reader.Colour("BackColor", kDefaultBackColor, backColor_);
+    reader.Colour("HeaderBackColor", kDefaultBackColor, headerBackColor_);
+    reader.Colour("ForeColor", kDefaultForeColor, foreColor_);
+    reader.Colour("HighlightColor", kDefaultHighlightColor, highlight_);
+    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
+    reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
+    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
+    reader.Read("Font", Ambient().font, [&](const Variant& v) {
+        auto font = std::dynamic_pointer_cast<StdFont>(CObj(v));
         // The ambient font is the form's: the control works on its own copy.
         if (font == Ambient().font) font = font->Clone();
         SetFont(font);
     });
-    Step([&] {
-        auto ext = GetExtender();
-        caption_ = CStr(bag.ReadProperty("Caption", Variant(ext ? ext->Name() : std::string())));
-    });
-    Step([&] { captionAlignment_ = CLng(bag.ReadProperty("CaptionAlignment", Variant(int32_t(0)))); });
-    Step([&] {
-        captionStyle_ = static_cast<CCCCaptionStyleConstants>(
-            CLng(bag.ReadProperty("CaptionStyle", Variant(int32_t(accsFrame)))));
-    });
-    Step([&] {
-        backStyle_ = static_cast<CCBackStyleExConstants>(
-            CLng(bag.ReadProperty("BackStyle", Variant(int32_t(ccbsxOpaque)))));
-    });
-    Step([&] { extendedDisable_ = CBool(bag.ReadProperty("ExtendedDisable", Variant(false))); });
-    Step([&] { SetEnabled(CBool(bag.ReadProperty("Enabled", Variant(true)))); });
+    auto ext = GetExtender();
+    reader.Read("Caption", ext ? ext->Name() : std::string(), [&](const Variant& v) { caption_ = CStr(v); });
+    reader.Enum("CaptionAlignment", 0, 2, captionAlignment_);
+    reader.Enum("CaptionStyle", accsFrame, accsHeader, captionStyle_);
+    reader.Enum("BackStyle", ccbsxOpaque, ccbsxPartial, backStyle_);
+    reader.Boolean("ExtendedDisable", false, extendedDisable_);
+    reader.Read("Enabled", true, [&](const Variant& v) { SetEnabled(CBool(v)); });
     Redraw = true;
     Refresh();
     SubscribeColourChanges();

@@ -2,6 +2,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
+#include "framework/PropertyReader.h"
 #include "host/ControlSurface.h"
 #include "host/HostError.h"
 #include "host/TypeLibrary.h"
@@ -16,10 +17,6 @@ namespace {
 // Mouse buttons and shift keys as the events report them.
 constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
-
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
-}
 
 int16_t ShiftState(plat::WPARAM keys) {
     int16_t shift = 0;
@@ -117,55 +114,40 @@ void rkxHeader::InitProperties() {
 
 void rkxHeader::ReadProperties(PropertyBag& bag) {
     Redraw = false;
-    // Each value on its own: one that cannot be read (or is out of range) keeps the current value.
-    auto read = [&bag](const char* key, const Variant& fallback, auto apply) {
-        try {
-            apply(bag.ReadProperty(key, fallback));
-        } catch (const Error&) {
-        }
-    };
-    auto readEnum = [&](const char* key, int32_t fallback, int32_t high, int32_t& field) {
-        read(key, fallback, [&](const Variant& v) {
-            int32_t value = CLng(v);
-            if (InRange(value, 0, high)) field = value;
-        });
-    };
-    auto readColour = [&](const char* key, uint32_t fallback, uint32_t& field) {
-        read(key, fallback, [&](const Variant& v) { field = VariantTraits<uint32_t>::From(v); });
-    };
+    PropertyReader reader(bag);
     ControlSurface* surface = Surface();
-    readEnum("Alignment", kAlignLeft, kAlignCentre, look_.Alignment);
-    readEnum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
-    read("Margin", int16_t{6}, [&](const Variant& v) { look_.Margin = CInt(v); });
-    read("Enabled", true, [&](const Variant& v) {
+    reader.Enum("Alignment", kAlignLeft, kAlignCentre, look_.Alignment);
+    reader.Enum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
+    reader.Integer("Margin", 6, look_.Margin);
+    reader.Read("Enabled", true, [&](const Variant& v) {
         bool enabled = CBool(v);
         if (surface) surface->SetEnabled(enabled);
     });
     // Stored as it is: the saved size already fits it.
-    readEnum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
-    read("Caption", Ambient().displayName, [&](const Variant& v) { look_.Caption = CStr(v); });
-    readEnum("Style", cchsSeparator, cchsBars, look_.Style);
-    readColour("GradientStartColor", 0x80000010, look_.GradientStartColor);
-    readColour("GradientEndColor", 0x80000014, look_.GradientEndColor);
-    readColour("BackColor", kDefaultBackColor, look_.BackColor);
-    readColour("ForeColor", kDefaultForeColor, look_.ForeColor);
-    readColour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
-    readColour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
-    readColour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
-    readColour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
-    read("Font", Ambient().font->Clone(), [&](const Variant& v) {
+    reader.Enum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
+    reader.Read("Caption", Ambient().displayName, [&](const Variant& v) { look_.Caption = CStr(v); });
+    reader.Enum("Style", cchsSeparator, cchsBars, look_.Style);
+    reader.Colour("GradientStartColor", 0x80000010, look_.GradientStartColor);
+    reader.Colour("GradientEndColor", 0x80000014, look_.GradientEndColor);
+    reader.Colour("BackColor", kDefaultBackColor, look_.BackColor);
+    reader.Colour("ForeColor", kDefaultForeColor, look_.ForeColor);
+    reader.Colour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
+    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
+    reader.Colour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
+    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
+    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
         // A font is required: a stored Nothing is a value that cannot be read.
         if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) SetFont(font);
     });
-    read("MousePointer", int16_t{0}, [&](const Variant& v) {
+    reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) {
         int16_t pointer = CInt(v);
         if (surface) surface->SetMousePointer(pointer);
     });
-    read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
+    reader.Read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
         auto icon = std::dynamic_pointer_cast<StdPicture>(CObj(v));
         if (surface) surface->SetMouseIcon(icon);
     });
-    readEnum("BorderStyle", tbbsNone, tbbsEtched, look_.BorderStyle);
+    reader.Enum("BorderStyle", tbbsNone, tbbsEtched, look_.BorderStyle);
     Redraw = true;
     SubscribeColourChanges();
     Refresh();

@@ -2,6 +2,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
+#include "framework/PropertyReader.h"
 #include "host/ControlSurface.h"
 #include "host/TypeLibrary.h"
 #include "user/User.h"
@@ -20,10 +21,6 @@ constexpr uint32_t kDefaultCaptionColor = 0x80000009; // caption text
 // Mouse buttons and shift keys as the events report them.
 constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
-
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
-}
 
 int16_t ShiftState(plat::WPARAM keys) {
     int16_t shift = 0;
@@ -144,53 +141,31 @@ void rkxProgressBar::InitProperties() {
 
 void rkxProgressBar::ReadProperties(PropertyBag& bag) {
     Redraw = false;
-    // Each value on its own: one that cannot be read (or is out of range) keeps the current value.
-    auto read = [&bag](const char* key, const Variant& fallback, auto apply) {
-        try {
-            apply(bag.ReadProperty(key, fallback));
-        } catch (const Error&) {
-        }
-    };
-    auto readLong = [&](const char* key, int32_t fallback, int32_t& field) {
-        read(key, fallback, [&](const Variant& v) { field = CLng(v); });
-    };
-    auto readEnum = [&](const char* key, int32_t fallback, int32_t high, int32_t& field) {
-        read(key, fallback, [&](const Variant& v) {
-            int32_t value = CLng(v);
-            if (InRange(value, 0, high)) field = value;
-        });
-    };
-    auto readColour = [&](const char* key, uint32_t fallback, uint32_t& field) {
-        read(key, fallback, [&](const Variant& v) { field = VariantTraits<uint32_t>::From(v); });
-    };
-    auto readPicture = [&](const char* key, std::shared_ptr<StdPicture>& field) {
-        read(key, Variant::Nothing(),
-             [&](const Variant& v) { field = std::dynamic_pointer_cast<StdPicture>(CObj(v)); });
-    };
-    read("Font", Ambient().font->Clone(), [&](const Variant& v) {
+    PropertyReader reader(bag);
+    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
         // A font is required: a stored Nothing is a value that cannot be read.
         if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) ControlBase::SetFont(font);
     });
-    readColour("BackColor", kDefaultBackColor, look_.BackColor);
-    readColour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
-    readColour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
-    readColour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
-    readColour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
-    readEnum("BorderStyle", tbbsInset, tbbsEtched, look_.BorderStyle);
-    readEnum("Scrolling", pbssStandard, pbssSmooth, look_.Scrolling);
-    readLong("Min", 0, look_.Min);
-    readLong("Max", 100, look_.Max);
+    reader.Colour("BackColor", kDefaultBackColor, look_.BackColor);
+    reader.Colour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
+    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
+    reader.Colour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
+    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
+    reader.Enum("BorderStyle", tbbsInset, tbbsEtched, look_.BorderStyle);
+    reader.Enum("Scrolling", pbssStandard, pbssSmooth, look_.Scrolling);
+    reader.Long("Min", 0, look_.Min);
+    reader.Long("Max", 100, look_.Max);
     // As saved: no clamping, no Change.
-    readLong("Value", 0, value_);
-    readColour("BarColor", kDefaultBarColor, look_.BarColor);
-    readEnum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
-    readEnum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
-    readPicture("Picture", picture_);
-    readPicture("BarPicture", barPicture_);
-    read("Caption", "~P%", [&](const Variant& v) { look_.Caption = CStr(v); });
-    readColour("ForeColor", kDefaultCaptionColor, look_.ForeColor);
-    readEnum("Alignment", kAlignCentre, kAlignCentre, look_.Alignment);
-    read("Enabled", true, [&](const Variant& v) {
+    reader.Long("Value", 0, value_);
+    reader.Colour("BarColor", kDefaultBarColor, look_.BarColor);
+    reader.Enum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
+    reader.Enum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
+    reader.Picture("Picture", picture_);
+    reader.Picture("BarPicture", barPicture_);
+    reader.Read("Caption", "~P%", [&](const Variant& v) { look_.Caption = CStr(v); });
+    reader.Colour("ForeColor", kDefaultCaptionColor, look_.ForeColor);
+    reader.Enum("Alignment", kAlignCentre, kAlignCentre, look_.Alignment);
+    reader.Read("Enabled", true, [&](const Variant& v) {
         bool enabled = CBool(v);
         if (auto* surface = Surface()) surface->SetEnabled(enabled);
     });

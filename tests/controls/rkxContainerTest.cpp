@@ -309,6 +309,19 @@ TEST_F(ContainerTest, PropertyBagWritesOnlyChangedValuesAndReadsThemBack) {
     EXPECT_FALSE(copy->Enabled());
     EXPECT_EQ(copy->BorderStyle(), tbbsEtched);
     EXPECT_TRUE(copy->Redraw);
+
+    // Values a damaged file holds out of range, or of the wrong kind, leave the defaults in place.
+    data.controls[0].properties.WriteProperty("CaptionStyle", int32_t{9}, Variant::Missing());
+    data.controls[0].properties.WriteProperty("BackStyle", int32_t{-1}, Variant::Missing());
+    data.controls[0].properties.WriteProperty("BorderStyle", "thick", Variant::Missing());
+    data.controls[0].properties.WriteProperty("CaptionAlignment", int32_t{3}, Variant::Missing());
+    auto damaged = Form::Load(data, true, Types());
+    auto kept = std::dynamic_pointer_cast<rkxContainer>(damaged->Find("Frame1")->Object());
+    EXPECT_EQ(kept->CaptionStyle(), accsFrame);
+    EXPECT_EQ(kept->BackStyle(), ccbsxOpaque);
+    EXPECT_EQ(kept->BorderStyle(), tbbsEtched);
+    EXPECT_EQ(kept->CaptionAlignment(), 0);
+    EXPECT_EQ(kept->Caption(), "Options");
 }
 
 TEST_F(ContainerTest, SystemColourChangeRepaintsLoadedRunModeContainer) {
