@@ -5,6 +5,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
+#include "framework/MouseState.h"
 #include "framework/PropertyReader.h"
 #include "framework/modStrings.h"
 #include "framework/modWindowRoutines.h"
@@ -30,22 +31,6 @@ constexpr plat::UINT kCaptionDraw = plat::DT_CENTER | plat::DT_WORDBREAK | plat:
 constexpr plat::UINT kCaptionMeasure = kCaptionDraw | plat::DT_CALCRECT;
 constexpr uint32_t kDefaultMaskColor = 0xFF00FF;
 constexpr int32_t kHoverInterval = 100;
-
-int16_t ShiftState() {
-    int16_t shift = 0;
-    if (plat::GetKeyState(plat::VK_SHIFT) < 0) shift |= vbShiftMask;
-    if (plat::GetKeyState(plat::VK_CONTROL) < 0) shift |= vbCtrlMask;
-    if (plat::GetKeyState(plat::VK_MENU) < 0) shift |= vbAltMask;
-    return shift;
-}
-
-int16_t ButtonsHeld(plat::WPARAM keys) {
-    int16_t buttons = 0;
-    if (keys & plat::MK_LBUTTON) buttons |= vbLeftButton;
-    if (keys & plat::MK_RBUTTON) buttons |= vbRightButton;
-    if (keys & plat::MK_MBUTTON) buttons |= vbMiddleButton;
-    return buttons;
-}
 
 // The key code as a handler left it; one it made unreadable counts as cancelled.
 int16_t KeyCodeAfter(const Variant& v) {
@@ -451,12 +436,6 @@ void rkxButton::HoverPoll() {
 
 // ---- input ----------------------------------------------------------------------------------------
 
-void rkxButton::RaiseMouse(const char* event, int16_t button, plat::LPARAM lParam) {
-    std::vector<Variant> args = {button, ShiftState(), static_cast<float>(plat::GET_X_LPARAM(lParam)),
-                                 static_cast<float>(plat::GET_Y_LPARAM(lParam))};
-    RaiseEvent(event, args);
-}
-
 void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
     // A handler may release the button; it stays whole until this returns.
     auto self = shared_from_this();
@@ -464,7 +443,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
     int16_t button = 0;
     switch (msg) {
     case plat::WM_MOUSEMOVE:
-        return RaiseMouse("MouseMove", ButtonsHeld(wParam), lParam);
+        return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
     case plat::WM_LBUTTONDBLCLK:
         // The second press of a double click is the double click: no press, and no click on release.
         leftPressed_ = false;
@@ -484,18 +463,18 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         mouseHeld_ = hover_ = pressed_ = true;
         SetTimer(true);
         Refresh();
-        return RaiseMouse("MouseDown", button, lParam);
+        return RaiseMouseEvent("MouseDown", button, wParam, lParam);
     case plat::WM_LBUTTONUP:
     case plat::WM_RBUTTONUP:
     case plat::WM_MBUTTONUP: {
         button = msg == plat::WM_LBUTTONUP   ? vbLeftButton
                  : msg == plat::WM_RBUTTONUP ? vbRightButton
                                              : vbMiddleButton;
-        if (!ButtonsHeld(wParam) && hwnd && plat::GetCapture() == hwnd) plat::ReleaseCapture();
+        if (!MouseButtonsHeld(wParam) && hwnd && plat::GetCapture() == hwnd) plat::ReleaseCapture();
         SetTimerByVisibility();
         mouseHeld_ = pressed_ = false;
         Refresh();
-        RaiseMouse("MouseUp", button, lParam);
+        RaiseMouseEvent("MouseUp", button, wParam, lParam);
         if (button != vbLeftButton || !leftPressed_) return;
         leftPressed_ = false;
         // A click is a left press and release both on the button.
@@ -505,7 +484,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         return;
     }
     case plat::WM_KEYDOWN: {
-        std::vector<Variant> args = {static_cast<int16_t>(wParam), ShiftState()};
+        std::vector<Variant> args = {static_cast<int16_t>(wParam), KeyShiftState()};
         RaiseEvent("KeyDown", args);
         // The application may have cancelled the key by setting KeyCode to 0.
         if (KeyCodeAfter(args[0]) != vbKeySpace) return;
@@ -517,7 +496,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         return RaiseEvent("KeyPress", args);
     }
     case plat::WM_KEYUP: {
-        std::vector<Variant> args = {static_cast<int16_t>(wParam), ShiftState()};
+        std::vector<Variant> args = {static_cast<int16_t>(wParam), KeyShiftState()};
         RaiseEvent("KeyUp", args);
         // A release clicks only a button the space bar went down on.
         if (KeyCodeAfter(args[0]) != vbKeySpace || !spaceHeld_) return;

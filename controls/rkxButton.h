@@ -120,7 +120,6 @@ class rkxButton : public ControlBase {
     void SetTimer(bool on);
     void HoverPoll();
     void UpdateAccessKeys();
-    void RaiseMouse(const char* event, int16_t button, plat::LPARAM lParam);
 
     // ---- painting steps ----
     void PaintBorder(plat::HDC dc, int W, int H, bool down);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "framework/AboutBoxHook.h"
+#include "framework/MouseState.h"
 #include "framework/PropertyReader.h"
 #include "framework/modGDI.h"
 #include "gdi/Gdi.h"
@@ -40,22 +41,6 @@ template <class Fn> void Step(Fn&& fn) {
         fn();
     } catch (const std::exception&) {
     }
-}
-
-int16_t ShiftState(plat::WPARAM wParam) {
-    int16_t shift = 0;
-    if (wParam & plat::MK_SHIFT) shift |= 1;
-    if (wParam & plat::MK_CONTROL) shift |= 2;
-    if (plat::GetKeyState(plat::VK_MENU) < 0) shift |= 4;
-    return shift;
-}
-
-int16_t ButtonsHeld(plat::WPARAM wParam) {
-    int16_t button = 0;
-    if (wParam & plat::MK_LBUTTON) button |= 1;
-    if (wParam & plat::MK_RBUTTON) button |= 2;
-    if (wParam & plat::MK_MBUTTON) button |= 4;
-    return button;
 }
 
 // The extenders of the controls whose container is this one.
@@ -438,26 +423,19 @@ void rkxContainer::KeepContainedControls(plat::HDC dc) {
 
 // ---- input -----------------------------------------------------------------------------------------
 
-void rkxContainer::RaiseMouse(const char* event, int16_t button, plat::WPARAM wParam, plat::LPARAM lParam) {
-    std::vector<Variant> args{Variant(button), Variant(ShiftState(wParam)),
-                              Variant(static_cast<float>(plat::GET_X_LPARAM(lParam))),
-                              Variant(static_cast<float>(plat::GET_Y_LPARAM(lParam)))};
-    RaiseEvent(event, args);
-}
-
 void rkxContainer::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
     auto self = shared_from_this(); // a handler may unload the form
     plat::HWND hwnd = static_cast<plat::HWND>(hWnd());
     switch (msg) {
     case plat::WM_MOUSEMOVE:
-        return RaiseMouse("MouseMove", ButtonsHeld(wParam), wParam, lParam);
+        return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
     case plat::WM_LBUTTONDOWN:
     case plat::WM_RBUTTONDOWN:
     case plat::WM_MBUTTONDOWN: {
         // Held so that a release outside still arrives (and raises MouseUp only).
         if (hwnd) plat::SetCapture(hwnd);
         int16_t button = msg == plat::WM_LBUTTONDOWN ? 1 : msg == plat::WM_RBUTTONDOWN ? 2 : 4;
-        return RaiseMouse("MouseDown", button, wParam, lParam);
+        return RaiseMouseEvent("MouseDown", button, wParam, lParam);
     }
     case plat::WM_LBUTTONDBLCLK:
     case plat::WM_RBUTTONDBLCLK:
@@ -472,7 +450,7 @@ void rkxContainer::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM
             !(wParam & (plat::MK_LBUTTON | plat::MK_RBUTTON | plat::MK_MBUTTON)))
             plat::ReleaseCapture();
         int16_t button = msg == plat::WM_LBUTTONUP ? 1 : msg == plat::WM_RBUTTONUP ? 2 : 4;
-        RaiseMouse("MouseUp", button, wParam, lParam);
+        RaiseMouseEvent("MouseUp", button, wParam, lParam);
         ControlSurface* s = Surface();
         if (!s) return;
         const int x = plat::GET_X_LPARAM(lParam), y = plat::GET_Y_LPARAM(lParam);

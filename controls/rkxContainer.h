@@ -91,7 +91,6 @@ class rkxContainer : public ControlBase {
     void Changed(const char* name, bool repaint = true);
     void PaintCaption(plat::HDC dc, int W, int th, int ft, int ct, int ci, int bw, plat::COLORREF key);
     void KeepContainedControls(plat::HDC dc);
-    void RaiseMouse(const char* event, int16_t button, plat::WPARAM wParam, plat::LPARAM lParam);
 
     std::string caption_;
     CCCCaptionStyleConstants captionStyle_ = accsFrame;

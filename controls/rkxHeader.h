@@ -73,11 +73,9 @@ class rkxHeader : public ControlBase {
     // Stores a colour, reports it under its name and repaints.
     void SetColour(uint32_t& field, uint32_t value, const char* name);
     void ApplySizeRule();
-    void RaiseMouse(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
 
     HeaderLook look_;
     std::unique_ptr<clsLogFont> rotated_;
-    bool leftPressed_ = false; // a left press on the header waits for its release to be a click
 };
 
 } // namespace uxkit2

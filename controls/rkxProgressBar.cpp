@@ -22,22 +22,6 @@ constexpr uint32_t kDefaultCaptionColor = 0x80000009; // caption text
 constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
 constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 
-int16_t ShiftState(plat::WPARAM keys) {
-    int16_t shift = 0;
-    if (keys & plat::MK_SHIFT) shift |= vbShiftMask;
-    if (keys & plat::MK_CONTROL) shift |= vbCtrlMask;
-    if (plat::GetKeyState(plat::VK_MENU) < 0) shift |= vbAltMask;
-    return shift;
-}
-
-int16_t ButtonsHeld(plat::WPARAM keys) {
-    int16_t buttons = 0;
-    if (keys & plat::MK_LBUTTON) buttons |= vbLeftButton;
-    if (keys & plat::MK_RBUTTON) buttons |= vbRightButton;
-    if (keys & plat::MK_MBUTTON) buttons |= vbMiddleButton;
-    return buttons;
-}
-
 plat::PicturePtr PictureOf(const std::shared_ptr<StdPicture>& picture) {
     return picture ? picture->Picture() : nullptr;
 }
@@ -381,64 +365,10 @@ void rkxProgressBar::About() {
 
 // ---- mouse ----------------------------------------------------------------------------------------
 
-void rkxProgressBar::RaiseMouse(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam) {
-    std::vector<Variant> args = {button, ShiftState(keys), static_cast<float>(plat::GET_X_LPARAM(lParam)),
-                                 static_cast<float>(plat::GET_Y_LPARAM(lParam))};
-    RaiseEvent(event, args);
-}
-
 void rkxProgressBar::HandleInput(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
     // A handler may release the control; it stays whole until this returns.
     auto self = shared_from_this();
-    ControlSurface* surface = Surface();
-    const plat::HWND hwnd = surface ? surface->hWnd() : 0;
-    int16_t button = 0;
-    bool down = false;
-    switch (message) {
-    case plat::WM_MOUSEMOVE:
-        return RaiseMouse("MouseMove", ButtonsHeld(wParam), wParam, lParam);
-    case plat::WM_LBUTTONDBLCLK:
-        // The second press of a double click is the double click: no press, and no click on release.
-        leftPressed_ = false;
-        if (hwnd) plat::SetCapture(hwnd);
-        return RaiseEvent("DblClick");
-    case plat::WM_LBUTTONDOWN:
-        leftPressed_ = true;
-        button = vbLeftButton, down = true;
-        break;
-    case plat::WM_RBUTTONDOWN:
-    case plat::WM_RBUTTONDBLCLK:
-        button = vbRightButton, down = true;
-        break;
-    case plat::WM_MBUTTONDOWN:
-    case plat::WM_MBUTTONDBLCLK:
-        button = vbMiddleButton, down = true;
-        break;
-    case plat::WM_LBUTTONUP:
-        button = vbLeftButton;
-        break;
-    case plat::WM_RBUTTONUP:
-        button = vbRightButton;
-        break;
-    case plat::WM_MBUTTONUP:
-        button = vbMiddleButton;
-        break;
-    default:
-        return;
-    }
-    if (down) {
-        // The bar keeps the pointer while a button is held, so the release comes back here.
-        if (hwnd) plat::SetCapture(hwnd);
-        return RaiseMouse("MouseDown", button, wParam, lParam);
-    }
-    if (!ButtonsHeld(wParam) && hwnd && plat::GetCapture() == hwnd) plat::ReleaseCapture();
-    RaiseMouse("MouseUp", button, wParam, lParam);
-    if (button != vbLeftButton || !leftPressed_) return;
-    leftPressed_ = false;
-    // A click is a press and release both on the bar.
-    plat::RECT client{};
-    plat::POINT at{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)};
-    if (hwnd && plat::GetClientRect(hwnd, &client) && plat::PtInRect(&client, at)) RaiseEvent("Click");
+    RaiseMouseEvents(message, wParam, lParam);
 }
 
 } // namespace uxkit2

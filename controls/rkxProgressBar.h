@@ -104,7 +104,6 @@ class rkxProgressBar : public ControlBase {
     void Paint();
     // The surface lets the container show through BackColor when the back style is transparent.
     void ApplyBackStyle();
-    void RaiseMouse(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
 
     ProgressBarLook look_;
     int32_t value_ = 0;
@@ -114,7 +113,6 @@ class rkxProgressBar : public ControlBase {
     bool runMode_ = true;                         // the ambient mode as of the last complete repaint
     std::vector<plat::host::Variant> changeArgs_; // Change's argument, kept so that raising allocates nothing
     int raisingChange_ = 0;                       // Change handlers running (one may set Value again)
-    bool leftPressed_ = false;                    // a left press waits for its release to be a click
 };
 
 } // namespace uxkit2

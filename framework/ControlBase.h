@@ -83,6 +83,15 @@ class ControlBase : public plat::host::UserControl {
     // While the control paints, font changes it makes itself (a temporary Bold) are not notifications.
     bool Painting = false;
 
+    // The standard mouse events of the control's surface: MouseMove, MouseDown and MouseUp with
+    // (Button, Shift, X, Y), DblClick for a left double click, and Click for a left press and release
+    // both on the control. While a button is held the control keeps the mouse, so the release comes
+    // back to it even outside (and then raises MouseUp only). The caller keeps the control alive
+    // meanwhile: a handler may unload its form. Other messages do nothing.
+    void RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+    // Raises `event`(button, shift, x, y) with the client point of lParam.
+    void RaiseMouseEvent(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
+
   private:
     void ListenTo(std::shared_ptr<plat::host::StdFont>& slot, uint64_t& id,
                   std::shared_ptr<plat::host::StdFont> font, bool repaint);
@@ -92,6 +101,7 @@ class ControlBase : public plat::host::UserControl {
     std::shared_ptr<plat::host::StdFont> pFont_;
     std::shared_ptr<plat::host::StdFont> toolTipFont_;
     uint64_t fontListener_ = 0, toolTipFontListener_ = 0;
+    bool leftPressed_ = false; // a left press waits for its release to be a click
 };
 
 template <class T> void ControlBase::CommonMembers(plat::host::ClassBuilder<T>& b) {
