@@ -68,11 +68,11 @@ void AppendNumber(std::string& out, int64_t n) {
 } // namespace
 
 void FormatProgressCaption(std::string& out, std::string_view caption, bool runMode, int32_t value,
-                           int32_t min, int32_t max, int32_t percent) {
+                           int32_t min, int32_t max, int64_t percent) {
     // One pass gives what replacing "~V", "~M", "~X" and "~P" one after the other gives: no replacement
     // holds a tilde or starts with one of the letters, so none can make a new placeholder.
     out.clear();
-    auto put = [&](int32_t number, const char* designText) {
+    auto put = [&](int64_t number, const char* designText) {
         if (runMode)
             AppendNumber(out, number);
         else
@@ -267,10 +267,12 @@ bool ProgressBarPainter::Paint(plat::HDC target, int W, int H, const ProgressBar
 
     // The designer shows a bar at Min full, so that it can be seen.
     const int32_t shown = !runMode && value == look.Min ? look.Max : value;
-    // The fraction done / whole, held to 0..1: a value outside the range (Min and Max are not kept
-    // consistent with it) draws an empty or a full bar, never past the control.
+    // The fraction done / whole. A value outside the range (Min and Max are not kept consistent with
+    // it) shows its true share in the caption, but the bar is held to 0..1: empty or full, never
+    // drawn past the control.
     int64_t done = int64_t{shown} - look.Min, whole = int64_t{look.Max} - look.Min;
     if (whole < 0) done = -done, whole = -whole;
+    const int64_t percent = FloorRatio(done * 100, whole);
     done = std::clamp<int64_t>(done, 0, whole);
 
     // Two copies that make up the surface: the full bar's layer up to the bar's end, the frame after.
@@ -282,12 +284,12 @@ bool ProgressBarPainter::Paint(plat::HDC target, int W, int H, const ProgressBar
         if (end > 0) plat::BitBlt(target, 0, 0, end, H, full_.dc, 0, 0, plat::SRCCOPY);
         plat::BitBlt(target, end, 0, W - end, H, frame_.dc, end, 0, plat::SRCCOPY);
     }
-    PaintCaption(target, W, H, look, shown, runMode, static_cast<int32_t>(FloorRatio(done * 100, whole)));
+    PaintCaption(target, W, H, look, shown, runMode, percent);
     return true;
 }
 
 void ProgressBarPainter::PaintCaption(plat::HDC target, int W, int H, const ProgressBarLook& look,
-                                      int32_t shown, bool runMode, int32_t percent) {
+                                      int32_t shown, bool runMode, int64_t percent) {
     if (look.Caption.empty()) return;
     FormatProgressCaption(caption_, look.Caption, runMode, shown, look.Min, look.Max, percent);
     const plat::COLORREF fore = TranslateColour(look.ForeColor);

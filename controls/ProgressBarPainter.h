@@ -53,7 +53,7 @@ struct ProgressBarLook {
 // storage is reused. Run mode: "~V" the shown value, "~M" Min, "~X" Max, "~P" the whole percentage;
 // design mode: "(Val)", "(Min)", "(Max)" and "(Per)".
 void FormatProgressCaption(std::string& out, std::string_view caption, bool runMode, int32_t value,
-                           int32_t min, int32_t max, int32_t percent);
+                           int32_t min, int32_t max, int64_t percent);
 
 class ProgressBarPainter {
   public:
@@ -118,7 +118,7 @@ class ProgressBarPainter {
     // Where the bar of done / whole (0 <= done <= whole, whole > 0) ends along its length, exclusive.
     int64_t BarEnd(int64_t done, int64_t whole) const;
     void PaintCaption(plat::HDC target, int W, int H, const ProgressBarLook& look, int32_t shown,
-                      bool runMode, int32_t percent);
+                      bool runMode, int64_t percent);
 
     pcmPainting& pictures_;
     Layer frame_; // background, background picture, border and inner outline

@@ -219,6 +219,8 @@ void rkxProgressBar::SetEnum(int32_t& field, int32_t value, int32_t high, const 
 }
 
 void rkxProgressBar::SetValue(int32_t value) {
+    // A Change handler may release the bar (unload its form); it stays whole until this returns.
+    auto self = weak_from_this().lock();
     if (value < look_.Min) value = look_.Min;
     if (value > look_.Max) value = look_.Max;
     value_ = value;

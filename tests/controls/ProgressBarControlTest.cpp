@@ -1,12 +1,10 @@
 // The progress bar on a form: defaults in run and design mode, members and DISPIDs, change
 // notifications, its own error routine, Value's clamping and Change, a range of no size, the property
-// bag, transparency, the mouse, and the cost of an assignment to Value (nothing allocated, no object
-// made, the same pixels as a complete repaint).
+// bag, transparency, the mouse, and an assignment to Value giving the same pixels as a complete
+// repaint. What an assignment allocates is measured in tests/allocation.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,28 +15,6 @@
 #include "host/Form.h"
 #include "host/TypeLibrary.h"
 #include "support/Canvas.h"
-
-// Allocations are counted only while a test asks for it.
-namespace {
-bool gCountAllocations = false;
-long gAllocations = 0;
-} // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // malloc'd by the operator new below
-#endif
-
-void* operator new(std::size_t size) {
-    if (gCountAllocations) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace uxkit2;
 using namespace plat::host;
@@ -342,6 +318,20 @@ TEST_F(ProgressBarControl, AChangeHandlerMaySetValueAgain) {
     EXPECT_EQ(Control(x).Value(), 20);
 }
 
+TEST_F(ProgressBarControl, AChangeHandlerMayReleaseABarSetFromCode) {
+    auto x = Place(true);
+    rkxProgressBar* bar = &Control(x);
+    bool released = false;
+    x->Object()->Connect("Change", [&](DispatchObject&, const EventInfo&, std::span<Variant>) {
+        form->Unload();
+        form.reset();
+        x.reset(); // the last reference: the bar goes once the handlers are done
+        released = true;
+    });
+    bar->SetValue(5); // must not touch the bar after its Change (the sanitizer build checks this)
+    EXPECT_TRUE(released);
+}
+
 TEST_F(ProgressBarControl, MaxEqualToMinLeavesTheLastDrawingAlone) {
     auto x = Place(true);
     x->Put("Value", int32_t{40});
@@ -385,53 +375,6 @@ TEST_F(ProgressBarControl, AnAssignmentToValueGivesTheCompleteRepaintsPixels) {
     const auto fast = Pixels(x);
     Control(x).Refresh();
     EXPECT_EQ(Pixels(x), fast);
-}
-
-TEST_F(ProgressBarControl, AnAssignmentToValueCostsOnePushOfTheImage) {
-    auto x = Place(true);
-    x->Put("Caption", "~V of ~M..~X (~P%)");
-    int raised = 0;
-    x->Object()->Connect("Change", [&](DispatchObject&, const EventInfo&, std::span<Variant>) { ++raised; });
-    form->SetChangeHook({}); // the test's own log of changes would allocate
-    form->Show();
-    rkxProgressBar& bar = Control(x);
-    // Warmed up: the longest caption has been written once (text buffers grow to it).
-    for (int32_t v = 0; v <= 100; ++v)
-        bar.SetValue(v);
-    screen.Pump();
-    const size_t live = uxtest::LiveObjects();
-    const auto count = [](auto&& work) {
-        gAllocations = 0;
-        gCountAllocations = true;
-        work();
-        gCountAllocations = false;
-        return gAllocations;
-    };
-    // An assignment allocates and makes nothing but what pushing the image to the window once does
-    // (the platform's paint of a window), whatever the caption says.
-    const long assignments = count([&] {
-        for (int32_t v = 0; v <= 100; ++v)
-            bar.SetValue(v);
-        for (int32_t v = 100; v >= 0; --v)
-            bar.SetValue(v);
-    });
-    const long pushes = count([&] {
-        for (int i = 0; i < 2 * 101; ++i)
-            bar.Surface()->Refresh();
-    });
-    EXPECT_EQ(assignments, pushes);
-    EXPECT_EQ(uxtest::LiveObjects(), live);
-    EXPECT_EQ(raised, 3 * 101);
-    EXPECT_EQ(bar.CaptionText(), "0 of 0..100 (0%)");
-    // Not shown, nothing is pushed: then nothing at all is allocated.
-    x->SetVisible(false);
-    screen.Pump();
-    EXPECT_EQ(count([&] {
-                  for (int32_t v = 0; v <= 100; ++v)
-                      bar.SetValue(v);
-              }),
-              0);
-    EXPECT_EQ(bar.CaptionText(), "100 of 0..100 (100%)");
 }
 
 TEST_F(ProgressBarControl, PropertyBagRoundTrip) {

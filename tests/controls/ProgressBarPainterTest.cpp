@@ -78,7 +78,7 @@ std::string Column(const uxtest::Canvas& c, int x) {
     return column;
 }
 
-// The picture drawn in the plain documented order: background, background picture, the whole bar
+// The picture drawn in the plain order: background, background picture, the whole bar
 // (reaching under the border where it does), the border and the inner outline over it. Fractions in
 // floating point, as written: the cases keep to values where that is exact.
 void PaintInPlainOrder(plat::HDC dc, int W, int H, const ProgressBarLook& look, int32_t value, bool runMode) {
@@ -298,10 +298,12 @@ TEST_F(ProgressBarPainterTest, ThePercentageIsExactAndTheDesignerShowsAFullBar) 
         {0, 100, 0, false, "~V", "(Val)"},
         // A range the wrong way round still gives the share of the way from Min to Max.
         {100, 0, 25, true, "~P%", "75%"},
-        // Values outside the range (Min and Max changed after Value, or a saved value) show the value
-        // but hold the share to 0..100, like the bar.
-        {0, 100, 1000, true, "~V ~P%", "1000 100%"},
-        {0, 100, -5, true, "~V ~P%", "-5 0%"},
+        // Values outside the range (Min and Max changed after Value, or a saved value) show their true
+        // share; only the bar is held to the control.
+        {0, 100, 1000, true, "~V ~P%", "1000 1000%"},
+        {0, 100, -5, true, "~V ~P%", "-5 -5%"},
+        {0, 3, -1, true, "~P%", "-34%"}, // whole percentages round down, below zero too
+        {0, 1, INT32_MAX, true, "~P%", "214748364700%"},
         {INT32_MIN, INT32_MAX, 0, true, "~P%", "50%"},
     };
     for (const Case& k : cases) {
