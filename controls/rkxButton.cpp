@@ -31,6 +31,7 @@ constexpr plat::UINT kCaptionDraw = plat::DT_CENTER | plat::DT_WORDBREAK | plat:
 constexpr plat::UINT kCaptionMeasure = kCaptionDraw | plat::DT_CALCRECT;
 constexpr uint32_t kDefaultMaskColor = 0xFF00FF;
 constexpr int32_t kHoverInterval = 100;
+constexpr float kDefaultWidth = 1230, kDefaultHeight = 375; // twips
 
 // The key code as a handler left it; one it made unreadable counts as cancelled.
 int16_t KeyCodeAfter(const Variant& v) {
@@ -148,6 +149,9 @@ void rkxButton::Initialize() {
 
 void rkxButton::InitProperties() {
     Redraw = false;
+    // A button placed on a form without a size of its own takes the standard 82 x 25 pixels.
+    if (auto extender = GetExtender(); extender && extender->Width() == 0 && extender->Height() == 0)
+        extender->Move(extender->Left(), extender->Top(), kDefaultWidth, kDefaultHeight);
     focusBorder_ = true;
     maskColor_ = kDefaultMaskColor;
     focusRect_ = ccfsAroundBorder;
@@ -211,14 +215,7 @@ void rkxButton::ReadProperties(PropertyBag& bag) {
     reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
     reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
     reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
-    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
-        // A font is required: a stored Nothing is a value that cannot be read.
-        if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) {
-            // The ambient font is the form's: the button works on its own copy.
-            if (font == Ambient().font) font = font->Clone();
-            SetFont(font);
-        }
-    });
+    ReadFont(bag);
     Redraw = true;
     SubscribeColourChanges();
     UpdateAccessKeys();
@@ -444,6 +441,15 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
     switch (msg) {
     case plat::WM_MOUSEMOVE:
         return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
+    case plat::WM_CAPTURECHANGED:
+        // Another window took the mouse while a button was held: the press is over, without a
+        // release here (no MouseUp, no Click), and the button pops up.
+        if (LettingGoOfMouse() || !mouseHeld_) return;
+        leftPressed_ = false;
+        mouseHeld_ = pressed_ = false;
+        SetTimerByVisibility();
+        Refresh();
+        return;
     case plat::WM_LBUTTONDBLCLK:
         // The second press of a double click is the double click: no press, and no click on release.
         leftPressed_ = false;
@@ -470,7 +476,7 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
         button = msg == plat::WM_LBUTTONUP   ? vbLeftButton
                  : msg == plat::WM_RBUTTONUP ? vbRightButton
                                              : vbMiddleButton;
-        if (!MouseButtonsHeld(wParam) && hwnd && plat::GetCapture() == hwnd) plat::ReleaseCapture();
+        LetGoOfMouse(wParam);
         SetTimerByVisibility();
         mouseHeld_ = pressed_ = false;
         Refresh();

@@ -165,12 +165,7 @@ void rkxContainer::ReadProperties(PropertyBag& bag) {
     reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
     reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
     reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
-    reader.Read("Font", Ambient().font, [&](const Variant& v) {
-        auto font = std::dynamic_pointer_cast<StdFont>(CObj(v));
-        // The ambient font is the form's: the control works on its own copy.
-        if (font == Ambient().font) font = font->Clone();
-        SetFont(font);
-    });
+    ReadFont(bag);
     auto ext = GetExtender();
     reader.Read("Caption", ext ? ext->Name() : std::string(), [&](const Variant& v) { caption_ = CStr(v); });
     reader.Enum("CaptionAlignment", 0, 2, captionAlignment_);

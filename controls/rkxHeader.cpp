@@ -119,10 +119,7 @@ void rkxHeader::ReadProperties(PropertyBag& bag) {
     reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
     reader.Colour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
     reader.Colour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
-    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
-        // A font is required: a stored Nothing is a value that cannot be read.
-        if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) SetFont(font);
-    });
+    ReadFont(bag);
     reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) {
         int16_t pointer = CInt(v);
         if (surface) surface->SetMousePointer(pointer);

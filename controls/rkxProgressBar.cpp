@@ -126,10 +126,7 @@ void rkxProgressBar::InitProperties() {
 void rkxProgressBar::ReadProperties(PropertyBag& bag) {
     Redraw = false;
     PropertyReader reader(bag);
-    reader.Read("Font", Ambient().font->Clone(), [&](const Variant& v) {
-        // A font is required: a stored Nothing is a value that cannot be read.
-        if (auto font = std::dynamic_pointer_cast<StdFont>(CObj(v))) ControlBase::SetFont(font);
-    });
+    ReadFont(bag);
     reader.Colour("BackColor", kDefaultBackColor, look_.BackColor);
     reader.Colour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
     reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/MouseState.h"
+#include "framework/PropertyReader.h"
 #include "framework/modSubclass.h"
 
 namespace uxkit2 {
@@ -54,6 +55,19 @@ void ControlBase::SetFont(std::shared_ptr<StdFont> font) {
     if (auto* s = Surface()) s->SetFont(font);
     PropertyChanged("Font");
     Refresh();
+}
+
+void ControlBase::ReadFont(plat::host::PropertyBag& bag) {
+    std::shared_ptr<StdFont> font;
+    PropertyReader(bag).Read("Font", Ambient().font, [&](const plat::host::Variant& v) {
+        font = std::dynamic_pointer_cast<StdFont>(plat::host::CObj(v));
+    });
+    if (!font) {
+        if (pFont_) return;
+        font = Ambient().font;
+    }
+    if (font == Ambient().font) font = font->Clone();
+    ControlBase::SetFont(std::move(font));
 }
 
 void ControlBase::SetToolTipFont(std::shared_ptr<StdFont> font) {
@@ -157,6 +171,15 @@ void ControlBase::RaiseMouseEvent(const char* event, int16_t button, plat::WPARA
     RaiseEvent(event, args);
 }
 
+void ControlBase::LetGoOfMouse(plat::WPARAM keys) {
+    plat::host::ControlSurface* surface = Surface();
+    const plat::HWND window = surface ? surface->hWnd() : 0;
+    if (MouseButtonsHeld(keys) || !window || plat::GetCapture() != window) return;
+    lettingGo_ = true;
+    plat::ReleaseCapture();
+    lettingGo_ = false;
+}
+
 void ControlBase::RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
     constexpr int16_t kLeft = 1, kRight = 2, kMiddle = 4;
     plat::host::ControlSurface* surface = Surface();
@@ -166,6 +189,10 @@ void ControlBase::RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat
     switch (message) {
     case plat::WM_MOUSEMOVE:
         return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
+    case plat::WM_CAPTURECHANGED:
+        // Another window took the mouse: the held press ends without a release here.
+        if (!lettingGo_) leftPressed_ = false;
+        return;
     case plat::WM_LBUTTONDBLCLK:
         // The second press of a double click is the double click: no press, and no click on release.
         leftPressed_ = false;
@@ -199,7 +226,7 @@ void ControlBase::RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat
         if (window) plat::SetCapture(window);
         return RaiseMouseEvent("MouseDown", button, wParam, lParam);
     }
-    if (!MouseButtonsHeld(wParam) && window && plat::GetCapture() == window) plat::ReleaseCapture();
+    LetGoOfMouse(wParam);
     RaiseMouseEvent("MouseUp", button, wParam, lParam);
     if (button != kLeft || !leftPressed_) return;
     leftPressed_ = false;

@@ -64,6 +64,10 @@ class ControlBase : public plat::host::UserControl {
 
     // InitProperties' share: Font and ToolTipFont from the ambient font, Redraw True.
     void InitCommonProperties();
+    // ReadProperties' "Font": the stored font, through SetFont. A font is required: a value that is
+    // not one keeps the control's font, or gives a control that has none yet the ambient font. The
+    // ambient font is the form's, so the control always works on its own copy of it.
+    void ReadFont(plat::host::PropertyBag& bag);
     // ReadProperties' share, after Redraw is True again: in run mode the control window's
     // WM_SYSCOLORCHANGE comes to SysColourChanged (and goes no further). A failure leaves the control
     // without colour updates; reading goes on.
@@ -91,6 +95,12 @@ class ControlBase : public plat::host::UserControl {
     void RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
     // Raises `event`(button, shift, x, y) with the client point of lParam.
     void RaiseMouseEvent(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
+    // Gives up the mouse the control kept while a button was held, once no button is held any more.
+    // The control's own letting go is not a loss: WM_CAPTURECHANGED meanwhile is to be ignored
+    // (LettingGoOfMouse is true), while one at any other time means another window took the mouse
+    // and the press is over without a release.
+    void LetGoOfMouse(plat::WPARAM keys);
+    bool LettingGoOfMouse() const { return lettingGo_; }
 
   private:
     void ListenTo(std::shared_ptr<plat::host::StdFont>& slot, uint64_t& id,
@@ -102,6 +112,7 @@ class ControlBase : public plat::host::UserControl {
     std::shared_ptr<plat::host::StdFont> toolTipFont_;
     uint64_t fontListener_ = 0, toolTipFontListener_ = 0;
     bool leftPressed_ = false; // a left press waits for its release to be a click
+    bool lettingGo_ = false;
 };
 
 template <class T> void ControlBase::CommonMembers(plat::host::ClassBuilder<T>& b) {

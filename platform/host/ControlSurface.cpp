@@ -270,8 +270,8 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
                 SetFocus(hwnd);
                 if (!IsWindow(hwnd)) return 0; // a focus handler closed the form
             }
-        if (input_ &&
-            ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) || (msg >= WM_KEYDOWN && msg <= WM_CHAR))) {
+        if (input_ && ((msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONDBLCLK) ||
+                       (msg >= WM_KEYDOWN && msg <= WM_CHAR) || msg == WM_CAPTURECHANGED)) {
             InputHandler handler = input_; // the handler may replace itself
             handler(msg, wParam, lParam);
             return 0;

@@ -30,7 +30,8 @@ constexpr int vbHimetric = 8;
 
 class ControlSurface {
   public:
-    // Mouse and keyboard input of the window, as the host forwards it: message, button/key state.
+    // Mouse and keyboard input of the window, as the host forwards it: message, button/key state. The
+    // loss of the mouse (WM_CAPTURECHANGED) comes the same way.
     using InputHandler = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
     // The window gained (true) or lost (false) the keyboard focus.
     using FocusHandler = std::function<void(bool gained)>;

@@ -469,9 +469,10 @@ void Form::Show() {
         ShowWindow(hwnd_, SW_SHOW);
         Arrange();
     }
+    // Only the controls that are visible are shown; a hidden one hears Show when it is made visible.
     std::vector<std::shared_ptr<UserControl>> controls;
     for (const Entry& e : entries_)
-        if (e.control) controls.push_back(e.control);
+        if (e.control && e.extender->Visible()) controls.push_back(e.control);
     for (const auto& c : controls)
         c->Show();
 }

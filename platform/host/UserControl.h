@@ -52,7 +52,8 @@ class UserControl : public DispatchObject {
     virtual void Terminate() {}
     virtual void AmbientChanged(const std::string&) {}
     // Mouse and keyboard messages of the control's surface (WM_MOUSEMOVE..WM_MBUTTONDBLCLK,
-    // WM_KEYDOWN..WM_CHAR), forwarded by the host with the control kept alive meanwhile.
+    // WM_KEYDOWN..WM_CHAR, and WM_CAPTURECHANGED when the surface loses the mouse), forwarded by the host
+    // with the control kept alive meanwhile.
     virtual void HandleInput(UINT, WPARAM, LPARAM) {}
     // The control's window gained or lost the keyboard focus.
     virtual void GotFocus() {}

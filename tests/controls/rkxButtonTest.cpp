@@ -480,6 +480,23 @@ TEST_F(ButtonTest, MouseClickAndDragOutOnTheVirtualClock) {
     EXPECT_FALSE(btn->Pressed());
 }
 
+TEST_F(ButtonTest, AnotherWindowTakingTheMouseEndsAHeldPressWithoutAClick) {
+    Record();
+    btn->Connect("MouseDown", [](DispatchObject&, const EventInfo&, std::span<Variant>) {
+        plat::ReleaseCapture(); // as a window that takes the mouse for itself does
+    });
+    MoveTo(30, 12);
+    input.MouseDown();
+    EXPECT_FALSE(btn->Pressed());
+    input.MouseUp(); // over the button, but the press is over
+    MoveTo(W + 20, 12);
+    input.AdvanceClock(100);
+    MoveTo(30, 12);
+    input.AdvanceClock(200); // the poll finds the pointer back with no button held: nothing pressed
+    EXPECT_FALSE(btn->Pressed());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Click()"), 0);
+}
+
 // The poll acts only on a change: a pointer resting over the button (or away from it) repaints nothing.
 TEST_F(ButtonTest, RestingPointerCostsNoRepaint) {
     Record();
@@ -686,6 +703,33 @@ TEST_F(ButtonTest, DamagedBagValuesKeepTheirDefaults) {
     EXPECT_TRUE(btn->Font());
     EXPECT_EQ(btn->Caption(), "Kept");
     EXPECT_TRUE(btn->Redraw);
+}
+
+TEST(ButtonForm, ALoadedButtonKeepsAFontSizesItselfAndIsShownOnlyWhenVisible) {
+    plat::System sys;
+    sys.service<plat::HeadlessBackend>();
+    FormData data;
+    data.name = "frmMain";
+    ControlRecord hidden;
+    hidden.progId = "UxKit2.rkxButton";
+    hidden.name = "cmdHidden";
+    hidden.extender.width = 1230;
+    hidden.extender.height = 375;
+    hidden.extender.visible = false;
+    hidden.properties.WriteProperty("Font", std::string("not a font")); // a damaged value
+    data.controls.push_back(hidden);
+    auto form = Form::Load(data, true, Types());
+    auto loaded = std::dynamic_pointer_cast<rkxButton>(form->Find("cmdHidden")->Object());
+    ASSERT_TRUE(loaded->Font());
+    EXPECT_EQ(loaded->Font()->Name(), form->Ambient().font->Name());
+    EXPECT_NE(loaded->Font(), form->Ambient().font);
+    form->Show();
+    EXPECT_FALSE(loaded->tmrButtonTimeOut()->Enabled()); // a hidden button is not shown: it does not poll
+
+    auto placed = form->Add("UxKit2.rkxButton", "cmdNew");
+    EXPECT_EQ(placed->Width(), 1230.0f);
+    EXPECT_EQ(placed->Height(), 375.0f);
+    form->Unload();
 }
 
 TEST_F(ButtonTest, InvalidValuesRaise380AndKeepTheOldValue) {
