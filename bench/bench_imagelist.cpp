@@ -20,7 +20,8 @@ struct Dc {
         bm = plat::CreateCompatibleBitmap(screen, w, h);
         plat::ReleaseDC(0, screen);
         old = plat::SelectObject(dc, bm);
-        for (int x = 0; x < w; x += 7) plat::PatBlt(dc, x, 0, 3, h, plat::WHITENESS);
+        for (int x = 0; x < w; x += 7)
+            plat::PatBlt(dc, x, 0, 3, h, plat::WHITENESS);
     }
     ~Dc() {
         plat::SelectObject(dc, old);
@@ -34,9 +35,12 @@ void BM_ImageListAddAndDraw10000(benchmark::State& state) {
     Dc strip(kSide * kPerStrip, kSide), target(kSide, kSide);
     plat::HGDIOBJ held = plat::SelectObject(strip.dc, plat::CreateCompatibleBitmap(strip.dc, 1, 1));
     for (auto _ : state) {
-        plat::HIMAGELIST list = plat::ImageList_Create(kSide, kSide, plat::ILC_COLOR24 | plat::ILC_MASK, 4, 4);
-        for (int i = 0; i < kImages / kPerStrip; ++i) plat::ImageList_AddMasked(list, strip.bm, 0xFFFFFF);
-        for (int i = 0; i < kImages; ++i) plat::ImageList_Draw(list, i, target.dc, 0, 0, plat::ILD_TRANSPARENT);
+        plat::HIMAGELIST list =
+            plat::ImageList_Create(kSide, kSide, plat::ILC_COLOR24 | plat::ILC_MASK, 4, 4);
+        for (int i = 0; i < kImages / kPerStrip; ++i)
+            plat::ImageList_AddMasked(list, strip.bm, 0xFFFFFF);
+        for (int i = 0; i < kImages; ++i)
+            plat::ImageList_Draw(list, i, target.dc, 0, 0, plat::ILD_TRANSPARENT);
         plat::ImageList_Destroy(list);
     }
     plat::DeleteObject(plat::SelectObject(strip.dc, held));
@@ -52,7 +56,7 @@ void BM_BitBltSamePixels10000(benchmark::State& state) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_BitBltSamePixels10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageListAddAndDraw10000)->Unit(benchmark::kMillisecond);

@@ -60,10 +60,16 @@ void BlitWith(benchmark::State& state, plat::DWORD rop) {
     state.SetBytesProcessed(state.iterations() * int64_t(W) * H * 4);
 }
 
-void BM_BitBltSrcCopy(benchmark::State& state) { BlitWith(state, plat::SRCCOPY); }
-void BM_BitBltDSna(benchmark::State& state) { BlitWith(state, plat::DSna); }
+void BM_BitBltSrcCopy(benchmark::State& state) {
+    BlitWith(state, plat::SRCCOPY);
+}
+void BM_BitBltDSna(benchmark::State& state) {
+    BlitWith(state, plat::DSna);
+}
 // A ternary operation with pattern, source and destination and no fast path of its own.
-void BM_BitBltGenericPSDPxax(benchmark::State& state) { BlitWith(state, 0x00B8074A); }
+void BM_BitBltGenericPSDPxax(benchmark::State& state) {
+    BlitWith(state, 0x00B8074A);
+}
 
 void BM_FillRect(benchmark::State& state) {
     plat::System sys;
@@ -78,7 +84,7 @@ void BM_FillRect(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(W) * H * 4);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BitBltSrcCopy)->Unit(benchmark::kMicrosecond);

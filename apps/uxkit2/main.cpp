@@ -171,9 +171,13 @@ constexpr Command kCommands[] = {
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig loses a few blocks while it parses its configuration files (once per process); in a
 // sanitizer build the leak checker is told to let those pass, and only those.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 // The tool's error output is part of what it promises; the checker adds nothing to it.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -68,7 +68,7 @@ void StoreSlice(ImageListObject& list, int slot, const Bitmap& image, int x0, Ma
         const int inside = y < image.height ? std::clamp(image.width - x0, 0, list.cx) : 0;
         const uint32_t* src = raw && inside ? image.row(y) + x0 : nullptr;
         const bool masked = list.masked();
-        if (src) {  // plain colour pixels: a branch-free loop the compiler vectorises
+        if (src) { // plain colour pixels: a branch-free loop the compiler vectorises
             for (int x = 0; x < inside; ++x) {
                 const bool transparent = masked && isMasked(x0 + x, y);
                 m[x] = transparent;

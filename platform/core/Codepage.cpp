@@ -46,7 +46,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
-}  // namespace
+} // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     std::string out;
@@ -75,4 +75,4 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return out;
 }
 
-}  // namespace plat
+} // namespace plat

@@ -13,4 +13,4 @@ namespace plat {
 std::string Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 
-}  // namespace plat
+} // namespace plat

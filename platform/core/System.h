@@ -22,7 +22,7 @@ enum class ObjKind : uint8_t {
     Font,
     Palette,
     Region,
-    Icon,  // icons and cursors
+    Icon, // icons and cursors
     Window,
     Menu,
     ImageList,
@@ -39,13 +39,13 @@ struct Object {
     Object& operator=(const Object&) = delete;
 
     const ObjKind kind;
-    bool stock = false;  // stock objects cannot be deleted and are not counted as live
+    bool stock = false; // stock objects cannot be deleted and are not counted as live
     HANDLE handle = 0;
-    int selections = 0;  // device contexts holding it selected; such an object cannot be deleted
+    int selections = 0; // device contexts holding it selected; such an object cannot be deleted
 };
 
 class HandleTable {
-public:
+  public:
     HANDLE add(std::unique_ptr<Object> obj, bool stock = false);
     Object* find(HANDLE h) const;
     template <class T> T* find(HANDLE h, ObjKind kind) const {
@@ -58,14 +58,14 @@ public:
     std::size_t liveCount(ObjKind kind) const { return live_[static_cast<size_t>(kind)]; }
     std::size_t liveCount() const;
 
-private:
+  private:
     std::unordered_map<HANDLE, std::unique_ptr<Object>> objects_;
     std::size_t live_[static_cast<size_t>(ObjKind::Count_)] = {};
-    HANDLE next_ = 0x00010000;  // above every menu command identifier
+    HANDLE next_ = 0x00010000; // above every menu command identifier
 };
 
 class System {
-public:
+  public:
     System();
     ~System();
     System(const System&) = delete;
@@ -90,11 +90,11 @@ public:
         return ref;
     }
 
-private:
+  private:
     HandleTable handles_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> order_;
     System* previous_ = nullptr;
 };
 
-}  // namespace plat
+} // namespace plat

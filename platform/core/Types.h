@@ -10,7 +10,7 @@ using WORD = uint16_t;
 using DWORD = uint32_t;
 using LONG = int32_t;
 using UINT = uint32_t;
-using COLORREF = uint32_t;  // 0x00BBGGRR: red in the low byte
+using COLORREF = uint32_t; // 0x00BBGGRR: red in the low byte
 using HRESULT = int32_t;
 
 // Every handle is a 32-bit value; 0 is never a valid handle.
@@ -55,15 +55,23 @@ struct RECT {
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
-inline RECT MakeRect(LONG x, LONG y, LONG w, LONG h) { return RECT{x, y, x + w, y + h}; }
+inline RECT MakeRect(LONG x, LONG y, LONG w, LONG h) {
+    return RECT{x, y, x + w, y + h};
+}
 RECT IntersectRects(const RECT& a, const RECT& b);
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom);
 BOOL OffsetRect(RECT* r, int dx, int dy);
@@ -71,4 +79,4 @@ BOOL InflateRect(RECT* r, int dx, int dy);
 BOOL PtInRect(const RECT* r, POINT p);
 BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
 
-}  // namespace plat
+} // namespace plat

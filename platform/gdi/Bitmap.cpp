@@ -15,14 +15,22 @@ bool SizeAcceptable(int64_t w, int64_t h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
-int Luminance(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+int Luminance(COLORREF c) {
+    return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+}
 
-COLORREF FromQuad(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+COLORREF FromQuad(const RGBQUAD& q) {
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+}
 
-int DibStride(int w, int bpp) { return ((w * bpp + 31) / 32) * 4; }
+int DibStride(int w, int bpp) {
+    return ((w * bpp + 31) / 32) * 4;
+}
 
-HBITMAP AddBitmap(std::unique_ptr<Bitmap> bm) { return System::current().handles().add(std::move(bm)); }
-}  // namespace
+HBITMAP AddBitmap(std::unique_ptr<Bitmap> bm) {
+    return System::current().handles().add(std::move(bm));
+}
+} // namespace
 
 Bitmap::Bitmap(int w, int h, int bitsPerPixel)
     : Object(ObjKind::Bitmap), width(w), height(h), bpp(bitsPerPixel),
@@ -43,7 +51,8 @@ uint32_t Bitmap::nearestIndex(COLORREF c) const {
     int bestDist = 1 << 30;
     for (uint32_t i = 0; i < colorTable.size(); ++i) {
         COLORREF t = FromQuad(colorTable[i]);
-        int dr = GetRValue(t) - GetRValue(c), dg = GetGValue(t) - GetGValue(c), db = GetBValue(t) - GetBValue(c);
+        int dr = GetRValue(t) - GetRValue(c), dg = GetGValue(t) - GetGValue(c),
+            db = GetBValue(t) - GetBValue(c);
         int d = dr * dr + dg * dg + db * db;
         if (d < bestDist) {
             bestDist = d;
@@ -53,12 +62,16 @@ uint32_t Bitmap::nearestIndex(COLORREF c) const {
     return best;
 }
 
-Bitmap* bitmapFrom(HBITMAP h) { return System::current().handles().find<Bitmap>(h, ObjKind::Bitmap); }
+Bitmap* bitmapFrom(HBITMAP h) {
+    return System::current().handles().find<Bitmap>(h, ObjKind::Bitmap);
+}
 
 // A colour as a monochrome bitmap stores it when no DC colours decide: the nearer of black and white.
-uint32_t MonoNearest(COLORREF c) { return Luminance(c) >= 128 ? kMonoWhite : 0; }
+uint32_t MonoNearest(COLORREF c) {
+    return Luminance(c) >= 128 ? kMonoWhite : 0;
+}
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
@@ -68,7 +81,7 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitsPerPixel, const void* b
     auto bm = std::make_unique<Bitmap>(w, h, bitsPerPixel == 1 ? 1 : 32);
     if (bits) {
         const auto* src = static_cast<const uint8_t*>(bits);
-        int stride = ((w * static_cast<int>(bitsPerPixel) + 15) / 16) * 2;  // rows padded to 16 bits
+        int stride = ((w * static_cast<int>(bitsPerPixel) + 15) / 16) * 2; // rows padded to 16 bits
         for (int y = 0; y < h; ++y) {
             const uint8_t* r = src + static_cast<size_t>(y) * stride;
             uint32_t* out = bm->row(y);
@@ -98,7 +111,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int w, int h) {
 }
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HANDLE, DWORD) {
-    if (bits) *bits = nullptr;  // pixels are reached through the DC calls, not through memory
+    if (bits) *bits = nullptr; // pixels are reached through the DC calls, not through memory
     if (!bmi || usage != DIB_RGB_COLORS || bmi->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
     int64_t height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
@@ -108,8 +121,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* bmi, UINT usage, void** bits, HA
     bm->dibSection = true;
     if (h.biBitCount == 1) {
         uint32_t n = h.biClrUsed ? std::min<uint32_t>(h.biClrUsed, 2) : 2;
-        for (uint32_t i = 0; i < n; ++i) bm->colorTable.push_back(bmi->bmiColors[i]);
-        while (bm->colorTable.size() < 2) bm->colorTable.push_back(RGBQUAD{255, 255, 255, 0});
+        for (uint32_t i = 0; i < n; ++i)
+            bm->colorTable.push_back(bmi->bmiColors[i]);
+        while (bm->colorTable.size() < 2)
+            bm->colorTable.push_back(RGBQUAD{255, 255, 255, 0});
     }
     return AddBitmap(std::move(bm));
 }
@@ -119,7 +134,8 @@ UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours) {
     Bitmap* bm = dc ? dc->surface() : nullptr;
     if (!bm || !bm->dibSection || !colours) return 0;
     UINT done = 0;
-    for (UINT i = start; i < bm->colorTable.size() && done < count; ++i, ++done) bm->colorTable[i] = colours[done];
+    for (UINT i = start; i < bm->colorTable.size() && done < count; ++i, ++done)
+        bm->colorTable[i] = colours[done];
     return done;
 }
 
@@ -128,7 +144,8 @@ UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colours) {
     Bitmap* bm = dc ? dc->surface() : nullptr;
     if (!bm || !bm->dibSection || !colours) return 0;
     UINT done = 0;
-    for (UINT i = start; i < bm->colorTable.size() && done < count; ++i, ++done) colours[done] = bm->colorTable[i];
+    for (UINT i = start; i < bm->colorTable.size() && done < count; ++i, ++done)
+        colours[done] = bm->colorTable[i];
     return done;
 }
 
@@ -158,7 +175,7 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, void* bits, BITMAPIN
     auto* out = static_cast<uint8_t*>(bits);
     UINT done = 0;
     for (UINT i = 0; i < lines && start + i < static_cast<UINT>(bm->height); ++i, ++done) {
-        UINT dibRow = start + i;  // row index in the DIB's own order
+        UINT dibRow = start + i; // row index in the DIB's own order
         int y = topDown ? static_cast<int>(dibRow) : bm->height - 1 - static_cast<int>(dibRow);
         uint8_t* r = out + static_cast<size_t>(i) * stride;
         std::memset(r, 0, stride);
@@ -204,14 +221,17 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT lines, const void* bits, const 
                 int perByte = 8 / bpp;
                 int shift = (perByte - 1 - x % perByte) * bpp;
                 int index = (r[x / perByte] >> shift) & ((1 << bpp) - 1);
-                c = index < tableSize ? RGB(table[index].rgbRed, table[index].rgbGreen, table[index].rgbBlue) : 0;
+                c = index < tableSize ? RGB(table[index].rgbRed, table[index].rgbGreen, table[index].rgbBlue)
+                                      : 0;
             } else {
                 const uint8_t* p = r + x * (bpp / 8);
                 c = RGB(p[2], p[1], p[0]);
                 alpha = bpp == 32 ? p[3] : 0;
             }
-            if (bm->dibSection && bm->bpp == 1) out[x] = bm->nearestIndex(c);
-            else out[x] = bm->mono() ? MonoNearest(c) : (c | (alpha << 24));
+            if (bm->dibSection && bm->bpp == 1)
+                out[x] = bm->nearestIndex(c);
+            else
+                out[x] = bm->mono() ? MonoNearest(c) : (c | (alpha << 24));
         }
     }
     return static_cast<int>(done);
@@ -242,4 +262,4 @@ LONG GetBitmapBits(HBITMAP hbm, LONG size, void* bits) {
     return written;
 }
 
-}  // namespace plat
+} // namespace plat

@@ -8,9 +8,15 @@
 namespace plat {
 namespace gdi {
 
-DC* dcFrom(HDC hdc) { return System::current().handles().find<DC>(hdc, ObjKind::DC); }
-Brush* brushFrom(HBRUSH h) { return System::current().handles().find<Brush>(h, ObjKind::Brush); }
-Pen* penFrom(HPEN h) { return System::current().handles().find<Pen>(h, ObjKind::Pen); }
+DC* dcFrom(HDC hdc) {
+    return System::current().handles().find<DC>(hdc, ObjKind::DC);
+}
+Brush* brushFrom(HBRUSH h) {
+    return System::current().handles().find<Brush>(h, ObjKind::Brush);
+}
+Pen* penFrom(HPEN h) {
+    return System::current().handles().find<Pen>(h, ObjKind::Pen);
+}
 
 Bitmap* DC::surface() const {
     if (type == DCType::Memory) return bitmapFrom(st.bitmap);
@@ -45,7 +51,7 @@ uint32_t DC::toTarget(COLORREF c) const {
     c &= kPixelMask;
     Bitmap* bm = surface();
     if (!bm) return c;
-    if (bm->dibSection && bm->bpp == 1) return c;  // resolved through the table when written
+    if (bm->dibSection && bm->bpp == 1) return c; // resolved through the table when written
     if (bm->mono()) return c == kMonoWhite ? kMonoWhite : (c == 0 ? 0 : MonoNearest(c));
     return c;
 }
@@ -60,7 +66,9 @@ HDC AddDC(std::unique_ptr<DC> dc) {
     return System::current().handles().add(std::move(dc));
 }
 
-Object* objectFrom(HGDIOBJ h) { return System::current().handles().find(h); }
+Object* objectFrom(HGDIOBJ h) {
+    return System::current().handles().find(h);
+}
 
 void Hold(HGDIOBJ h, HDC dc) {
     if (Object* o = objectFrom(h)) {
@@ -81,9 +89,9 @@ void ForEachHeld(const DCState& s, void (*fn)(HGDIOBJ, HDC), HDC dc) {
         if (h) fn(h, dc);
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
@@ -125,8 +133,11 @@ HDC CreateCompatibleDC(HDC hdc) {
 BOOL DeleteDC(HDC hdc) {
     DC* dc = dcFrom(hdc);
     if (!dc) return FALSE;
-    ForEachHeld(dc->st, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
-    for (const DCState& s : dc->saved) ForEachHeld(s, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
+    ForEachHeld(
+        dc->st, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
+    for (const DCState& s : dc->saved)
+        ForEachHeld(
+            s, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
     return System::current().handles().destroy(hdc) ? TRUE : FALSE;
 }
 
@@ -134,7 +145,7 @@ int SaveDC(HDC hdc) {
     DC* dc = dcFrom(hdc);
     if (!dc) return 0;
     dc->saved.push_back(dc->st);
-    ForEachHeld(dc->st, Hold, hdc);  // the saved copy keeps its objects selected
+    ForEachHeld(dc->st, Hold, hdc); // the saved copy keeps its objects selected
     return static_cast<int>(dc->saved.size());
 }
 
@@ -144,9 +155,12 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
     int n = static_cast<int>(dc->saved.size());
     int level = savedDC < 0 ? n + 1 + savedDC : savedDC;
     if (level < 1 || level > n) return FALSE;
-    ForEachHeld(dc->st, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
+    ForEachHeld(
+        dc->st, [](HGDIOBJ h, HDC) { Release(h); }, hdc);
     dc->st = dc->saved[level - 1];
-    for (int i = n - 1; i >= level; --i) ForEachHeld(dc->saved[i], [](HGDIOBJ h, HDC) { Release(h); }, hdc);
+    for (int i = n - 1; i >= level; --i)
+        ForEachHeld(
+            dc->saved[i], [](HGDIOBJ h, HDC) { Release(h); }, hdc);
     dc->saved.resize(level - 1);
     // The restored state's objects keep the hold its saved copy had.
     return TRUE;
@@ -155,16 +169,25 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
 int GetDeviceCaps(HDC hdc, int index) {
     if (!dcFrom(hdc)) return 0;
     switch (index) {
-    case HORZRES: return state().screenWidth;
-    case VERTRES: return state().screenHeight;
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return 0;
+    case HORZRES:
+        return state().screenWidth;
+    case VERTRES:
+        return state().screenHeight;
+    case BITSPIXEL:
+        return 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return 0;
     case LOGPIXELSX:
-    case LOGPIXELSY: return state().logPixels;
-    case SIZEPALETTE: return 0;
-    default: return 0;
+    case LOGPIXELSY:
+        return state().logPixels;
+    case SIZEPALETTE:
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -181,16 +204,25 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
         slot = &dc->st.bitmap;
         break;
     }
-    case ObjKind::Pen: slot = &dc->st.pen; break;
-    case ObjKind::Brush: slot = &dc->st.brush; break;
-    case ObjKind::Font: slot = &dc->st.font; break;
-    case ObjKind::Palette: slot = &dc->st.palette; break;
+    case ObjKind::Pen:
+        slot = &dc->st.pen;
+        break;
+    case ObjKind::Brush:
+        slot = &dc->st.brush;
+        break;
+    case ObjKind::Font:
+        slot = &dc->st.font;
+        break;
+    case ObjKind::Palette:
+        slot = &dc->st.palette;
+        break;
     case ObjKind::Region: {
         // Selecting a region sets the clip region; the platform answers with the region's kind.
         dc->st.clip = static_cast<Region*>(o)->rc;
         return static_cast<HGDIOBJ>(SIMPLEREGION);
     }
-    default: return 0;
+    default:
+        return 0;
     }
     HGDIOBJ previous = *slot;
     if (previous == obj) return previous;
@@ -205,12 +237,18 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     DC* dc = dcFrom(hdc);
     if (!dc) return 0;
     switch (type) {
-    case OBJ_PEN: return dc->st.pen;
-    case OBJ_BRUSH: return dc->st.brush;
-    case OBJ_PAL: return dc->st.palette;
-    case OBJ_FONT: return dc->st.font ? dc->st.font : text::GetStockFont(SYSTEM_FONT);
-    case OBJ_BITMAP: return dc->st.bitmap;
-    default: return 0;
+    case OBJ_PEN:
+        return dc->st.pen;
+    case OBJ_BRUSH:
+        return dc->st.brush;
+    case OBJ_PAL:
+        return dc->st.palette;
+    case OBJ_FONT:
+        return dc->st.font ? dc->st.font : text::GetStockFont(SYSTEM_FONT);
+    case OBJ_BITMAP:
+        return dc->st.bitmap;
+    default:
+        return 0;
     }
 }
 
@@ -223,8 +261,10 @@ BOOL DeleteObject(HGDIOBJ obj) {
     case ObjKind::Brush:
     case ObjKind::Font:
     case ObjKind::Palette:
-    case ObjKind::Region: return System::current().handles().destroy(obj) ? TRUE : FALSE;
-    default: return FALSE;
+    case ObjKind::Region:
+        return System::current().handles().destroy(obj) ? TRUE : FALSE;
+    default:
+        return FALSE;
     }
 }
 
@@ -267,7 +307,8 @@ int GetObject(HGDIOBJ obj, int size, void* out) {
         std::memcpy(out, &lb, n);
         return n;
     }
-    case ObjKind::Font: return text::GetFontObject(obj, size, out);
+    case ObjKind::Font:
+        return text::GetFontObject(obj, size, out);
     case ObjKind::Palette: {
         auto* p = static_cast<Palette*>(o);
         if (size < 2 || !out) return out ? 0 : 2;
@@ -275,7 +316,8 @@ int GetObject(HGDIOBJ obj, int size, void* out) {
         std::memcpy(out, &count, 2);
         return 2;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -283,28 +325,36 @@ DWORD GetObjectType(HGDIOBJ obj) {
     Object* o = objectFrom(obj);
     if (!o) return 0;
     switch (o->kind) {
-    case ObjKind::Pen: return OBJ_PEN;
-    case ObjKind::Brush: return OBJ_BRUSH;
-    case ObjKind::DC: return static_cast<DC*>(o)->type == DCType::Memory ? OBJ_MEMDC : OBJ_DC;
-    case ObjKind::Palette: return OBJ_PAL;
-    case ObjKind::Font: return OBJ_FONT;
-    case ObjKind::Bitmap: return OBJ_BITMAP;
-    case ObjKind::Region: return OBJ_REGION;
-    default: return 0;
+    case ObjKind::Pen:
+        return OBJ_PEN;
+    case ObjKind::Brush:
+        return OBJ_BRUSH;
+    case ObjKind::DC:
+        return static_cast<DC*>(o)->type == DCType::Memory ? OBJ_MEMDC : OBJ_DC;
+    case ObjKind::Palette:
+        return OBJ_PAL;
+    case ObjKind::Font:
+        return OBJ_FONT;
+    case ObjKind::Bitmap:
+        return OBJ_BITMAP;
+    case ObjKind::Region:
+        return OBJ_REGION;
+    default:
+        return 0;
     }
 }
 
-#define UXKIT2_DC_ACCESSOR(SetName, GetName, Type, field, failValue)                                       \
-    Type SetName(HDC hdc, Type value) {                                                                    \
-        DC* dc = dcFrom(hdc);                                                                              \
-        if (!dc) return failValue;                                                                         \
-        Type previous = dc->st.field;                                                                      \
-        dc->st.field = value;                                                                              \
-        return previous;                                                                                   \
-    }                                                                                                      \
-    Type GetName(HDC hdc) {                                                                                \
-        DC* dc = dcFrom(hdc);                                                                              \
-        return dc ? dc->st.field : failValue;                                                              \
+#define UXKIT2_DC_ACCESSOR(SetName, GetName, Type, field, failValue)                                         \
+    Type SetName(HDC hdc, Type value) {                                                                      \
+        DC* dc = dcFrom(hdc);                                                                                \
+        if (!dc) return failValue;                                                                           \
+        Type previous = dc->st.field;                                                                        \
+        dc->st.field = value;                                                                                \
+        return previous;                                                                                     \
+    }                                                                                                        \
+    Type GetName(HDC hdc) {                                                                                  \
+        DC* dc = dcFrom(hdc);                                                                                \
+        return dc ? dc->st.field : failValue;                                                                \
     }
 
 UXKIT2_DC_ACCESSOR(SetTextColor, GetTextColor, COLORREF, textColour, CLR_INVALID)
@@ -339,7 +389,7 @@ int GetROP2(HDC hdc) {
 
 int SetMapMode(HDC hdc, int mode) {
     DC* dc = dcFrom(hdc);
-    if (!dc || mode != MM_TEXT) return 0;  // only the pixel mapping exists here
+    if (!dc || mode != MM_TEXT) return 0; // only the pixel mapping exists here
     int previous = dc->st.mapMode;
     dc->st.mapMode = mode;
     return previous;
@@ -395,7 +445,7 @@ int SelectClipRgn(HDC hdc, HRGN rgn) {
     }
     Region* r = System::current().handles().find<Region>(rgn, ObjKind::Region);
     if (!r) return ERROR_REGION;
-    dc->st.clip = r->rc;  // the DC keeps a copy; the region may be deleted
+    dc->st.clip = r->rc; // the DC keeps a copy; the region may be deleted
     return r->rc.empty() ? NULLREGION : SIMPLEREGION;
 }
 
@@ -425,7 +475,8 @@ HPALETTE CreateHalftonePalette(HDC hdc) {
             for (int b = 0; b < 6; ++b)
                 pal->entries.push_back(PALETTEENTRY{static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51),
                                                     static_cast<BYTE>(b * 51), 0});
-    while (pal->entries.size() < 256) pal->entries.push_back(PALETTEENTRY{});
+    while (pal->entries.size() < 256)
+        pal->entries.push_back(PALETTEENTRY{});
     return System::current().handles().add(std::move(pal));
 }
 
@@ -434,15 +485,18 @@ HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL) {
     return SelectObject(hdc, pal);
 }
 
-UINT RealizePalette(HDC hdc) { return dcFrom(hdc) ? 0 : static_cast<UINT>(-1); }
+UINT RealizePalette(HDC hdc) {
+    return dcFrom(hdc) ? 0 : static_cast<UINT>(-1);
+}
 
 UINT GetPaletteEntries(HPALETTE hpal, UINT start, UINT count, PALETTEENTRY* out) {
     auto* pal = System::current().handles().find<Palette>(hpal, ObjKind::Palette);
     if (!pal) return 0;
     if (!out) return static_cast<UINT>(pal->entries.size());
     UINT done = 0;
-    for (UINT i = start; i < pal->entries.size() && done < count; ++i) out[done++] = pal->entries[i];
+    for (UINT i = start; i < pal->entries.size() && done < count; ++i)
+        out[done++] = pal->entries[i];
     return done;
 }
 
-}  // namespace plat
+} // namespace plat

@@ -13,14 +13,14 @@ namespace plat {
 // ---- structures ---------------------------------------------------------------------------------
 
 #pragma pack(push, 1)
-struct BITMAP {  // the 24-byte description returned by GetObject on a bitmap
+struct BITMAP { // the 24-byte description returned by GetObject on a bitmap
     LONG bmType = 0;
     LONG bmWidth = 0;
     LONG bmHeight = 0;
     LONG bmWidthBytes = 0;
     WORD bmPlanes = 0;
     WORD bmBitsPixel = 0;
-    uint32_t bmBits = 0;  // 32-bit field; not a usable pointer on this platform
+    uint32_t bmBits = 0; // 32-bit field; not a usable pointer on this platform
 };
 #pragma pack(pop)
 static_assert(sizeof(BITMAP) == 24);
@@ -32,7 +32,7 @@ struct RGBQUAD {
 struct BITMAPINFOHEADER {
     DWORD biSize = 40;
     LONG biWidth = 0;
-    LONG biHeight = 0;  // negative: top-down rows
+    LONG biHeight = 0; // negative: top-down rows
     WORD biPlanes = 1;
     WORD biBitCount = 0;
     DWORD biCompression = 0;
@@ -93,7 +93,7 @@ constexpr DWORD PATINVERT = 0x005A0049;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
-constexpr DWORD DSna = 0x00220326;  // destination AND NOT source
+constexpr DWORD DSna = 0x00220326; // destination AND NOT source
 
 // Binary raster operations for pens (SetROP2).
 constexpr int R2_BLACK = 1;
@@ -196,17 +196,17 @@ constexpr UINT DI_DEFAULTSIZE = 0x0008;
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HDC CreateDC(const char* driver, const char* device, const char* output, const void* initData);
-HDC CreateCompatibleDC(HDC hdc);  // starts with a 1 x 1 monochrome bitmap selected
+HDC CreateCompatibleDC(HDC hdc); // starts with a 1 x 1 monochrome bitmap selected
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
-BOOL RestoreDC(HDC hdc, int savedDC);  // negative: relative to the latest save
+BOOL RestoreDC(HDC hdc, int savedDC); // negative: relative to the latest save
 int GetDeviceCaps(HDC hdc, int index);
 
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);  // returns the object it replaced; 0 on failure
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj); // returns the object it replaced; 0 on failure
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
-BOOL DeleteObject(HGDIOBJ obj);  // fails for an object selected into a DC and for stock objects
+BOOL DeleteObject(HGDIOBJ obj); // fails for an object selected into a DC and for stock objects
 HGDIOBJ GetStockObject(int index);
-int GetObject(HGDIOBJ obj, int size, void* out);  // BITMAP, LOGPEN, LOGBRUSH (LOGFONT: text layer)
+int GetObject(HGDIOBJ obj, int size, void* out); // BITMAP, LOGPEN, LOGBRUSH (LOGFONT: text layer)
 DWORD GetObjectType(HGDIOBJ obj);
 
 COLORREF SetTextColor(HDC hdc, COLORREF colour);
@@ -227,7 +227,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* out);
 // ---- clipping and regions (rectangular regions) ------------------------------------------------
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-int SelectClipRgn(HDC hdc, HRGN rgn);  // 0 removes the clip region
+int SelectClipRgn(HDC hdc, HRGN rgn); // 0 removes the clip region
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* out);
 
@@ -235,10 +235,10 @@ int GetClipBox(HDC hdc, RECT* out);
 
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
-HBRUSH CreatePatternBrush(HBITMAP bitmap);  // the bitmap's top-left 8 x 8 pixels are copied
+HBRUSH CreatePatternBrush(HBITMAP bitmap); // the bitmap's top-left 8 x 8 pixels are copied
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 
-BOOL LineTo(HDC hdc, int x, int y);  // the end point is not painted
+BOOL LineTo(HDC hdc, int x, int y); // the end point is not painted
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Polygon(HDC hdc, const POINT* points, int count);
 // A brush value of 1..31 names system colour (value - 1), as the platform allows.
@@ -247,7 +247,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour);
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour);
-COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface or the clip
+COLORREF GetPixel(HDC hdc, int x, int y); // CLR_INVALID outside the surface or the clip
 
 // ---- bitmaps and DIBs ---------------------------------------------------------------------------
 
@@ -280,8 +280,8 @@ UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out);
 
 // ---- icons and cursors --------------------------------------------------------------------------
 
-HICON CreateIconIndirect(const ICONINFO* info);  // copies both bitmaps
-BOOL GetIconInfo(HICON icon, ICONINFO* out);     // the caller owns the two new bitmaps
+HICON CreateIconIndirect(const ICONINFO* info); // copies both bitmaps
+BOOL GetIconInfo(HICON icon, ICONINFO* out);    // the caller owns the two new bitmaps
 HICON CopyIcon(HICON icon);
 BOOL DestroyIcon(HICON icon);
 BOOL DestroyCursor(HCURSOR cursor);
@@ -339,4 +339,4 @@ using OLE_COLOR = uint32_t;
 // RGB values pass unchanged; 0x80000000 | index gives that system colour; anything else fails.
 HRESULT OleTranslateColor(OLE_COLOR colour, HPALETTE pal, COLORREF* out);
 
-}  // namespace plat
+} // namespace plat

@@ -25,9 +25,9 @@ struct Bitmap : Object {
 
     int width;
     int height;
-    int bpp;  // 1 or 32
+    int bpp; // 1 or 32
     bool dibSection = false;
-    std::vector<RGBQUAD> colorTable;  // one-bit DIB sections only
+    std::vector<RGBQUAD> colorTable; // one-bit DIB sections only
     std::vector<uint32_t> px;
     HDC selectedInto = 0;
 
@@ -52,9 +52,9 @@ struct Brush : Object {
     Brush() : Object(ObjKind::Brush) {}
     UINT style = BS_SOLID;
     COLORREF colour = 0;
-    bool monoPattern = false;               // pattern bits expand with the DC's text/background colours
-    std::array<uint32_t, 64> pattern = {};  // 8 x 8, rows top to bottom
-    int sysColorIndex = -1;                 // brushes of GetSysColorBrush follow the colour table
+    bool monoPattern = false;              // pattern bits expand with the DC's text/background colours
+    std::array<uint32_t, 64> pattern = {}; // 8 x 8, rows top to bottom
+    int sysColorIndex = -1;                // brushes of GetSysColorBrush follow the colour table
 };
 
 struct Palette : Object {
@@ -72,12 +72,12 @@ struct Icon : Object {
     Icon() : Object(ObjKind::Icon) {}
     bool isIcon = true;
     int hotX = 0, hotY = 0;
-    int width = 0, height = 0;       // of the image (the mask's height for a mask-only icon is halved)
-    bool hasColour = false;          // false: monochrome icon, the mask holds AND over XOR
-    bool hasAlpha = false;           // a colour pixel has a non-zero alpha byte: drawn blended
-    std::vector<uint32_t> colour;    // width x height COLORREF
-    std::vector<uint32_t> mask;      // width x height, 0 or 0xFFFFFF (AND mask; 1 = transparent)
-    std::vector<uint32_t> xorMono;   // mask-only icons: the XOR half
+    int width = 0, height = 0;     // of the image (the mask's height for a mask-only icon is halved)
+    bool hasColour = false;        // false: monochrome icon, the mask holds AND over XOR
+    bool hasAlpha = false;         // a colour pixel has a non-zero alpha byte: drawn blended
+    std::vector<uint32_t> colour;  // width x height COLORREF
+    std::vector<uint32_t> mask;    // width x height, 0 or 0xFFFFFF (AND mask; 1 = transparent)
+    std::vector<uint32_t> xorMono; // mask-only icons: the XOR half
 };
 
 struct DCState {
@@ -94,7 +94,7 @@ struct DCState {
     UINT textAlign = 0;
     POINT position;
     POINT brushOrg;
-    std::optional<RECT> clip;  // logical coordinates
+    std::optional<RECT> clip; // logical coordinates
 };
 
 enum class DCType { Memory, Screen, Display, Window };
@@ -122,14 +122,14 @@ struct DC : Object {
 
 // The state every system keeps for GDI: stock objects, system colours and their brushes.
 class GdiState {
-public:
+  public:
     explicit GdiState(System& sys);
     System& sys;
     std::array<HGDIOBJ, 20> stock = {};
     std::array<COLORREF, 31> sysColours = {};
     std::array<bool, 31> sysKnown = {};
     std::array<HBRUSH, 31> sysBrushes = {};
-    HBITMAP defaultBitmap = 0;  // the 1 x 1 monochrome bitmap of a fresh memory DC
+    HBITMAP defaultBitmap = 0; // the 1 x 1 monochrome bitmap of a fresh memory DC
     HPALETTE defaultPalette = 0;
     // Called after the system colours change (the window manager broadcasts WM_SYSCOLORCHANGE).
     std::vector<std::function<void()>> sysColourListeners;
@@ -174,4 +174,4 @@ void PatternFill(DC& dc, const RECT& deviceRect, const Brush* brush, DWORD rop);
 // Expands a brush into one 8-pixel pattern row as target pixels.
 void BrushRow(const DC& dc, const Brush* brush, int deviceY, uint32_t out[8]);
 
-}  // namespace plat::gdi
+} // namespace plat::gdi

@@ -20,21 +20,18 @@ constexpr int64_t X = -1;
 
 // Colours are written as 0xRRGGBB for readability and turned into COLORREF below.
 constexpr Scheme kSchemes[] = {
-    {"classic",
-     {0xD4D0C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-      0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8, 0x808080, 0x808080, 0x000000, 0xD4D0C8,
-      0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000, 0xFFFFE1, X, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x0A246A,
-      0xD4D0C8}},
-    {"standard",
-     {0xC0C0C0, 0x008080, 0x000080, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-      0xC0C0C0, 0xC0C0C0, 0x808080, 0x000080, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080, 0x000000, 0xC0C0C0,
-      0xFFFFFF, 0x000000, 0xDFDFDF, 0x000000, 0xFFFFE1, X, 0x0000FF, 0x1084D0, 0xB5B5B5, 0x000080,
-      0xC0C0C0}},
-    {"highcontrast",
-     {0x000000, 0x000000, 0x800080, 0x008000, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-      0xFFFF00, 0x008000, 0x000000, 0x800080, 0xFFFFFF, 0x000000, 0x808080, 0x00FF00, 0xFFFFFF, 0x000000,
-      0xFFFFFF, 0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0x000000, X, 0x808080, 0x000000, 0x000000, 0x800080,
-      0x000000}},
+    {"classic", {0xD4D0C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
+                 0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
+                 0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
+                 0xFFFFE1, X,        0x000080, 0xA6CAF0, 0xC0C0C0, 0x0A246A, 0xD4D0C8}},
+    {"standard", {0xC0C0C0, 0x008080, 0x000080, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000,
+                  0x000000, 0xFFFFFF, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x000080, 0xFFFFFF, 0xC0C0C0,
+                  0x808080, 0x808080, 0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xDFDFDF, 0x000000,
+                  0xFFFFE1, X,        0x0000FF, 0x1084D0, 0xB5B5B5, 0x000080, 0xC0C0C0}},
+    {"highcontrast", {0x000000, 0x000000, 0x800080, 0x008000, 0x000000, 0x000000, 0xFFFFFF, 0xFFFFFF,
+                      0xFFFFFF, 0xFFFFFF, 0xFFFF00, 0x008000, 0x000000, 0x800080, 0xFFFFFF, 0x000000,
+                      0x808080, 0x00FF00, 0xFFFFFF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0xC0C0C0, 0xFFFFFF,
+                      0x000000, X,        0x808080, 0x000000, 0x000000, 0x800080, 0x000000}},
 };
 
 COLORREF FromRgbHex(int64_t rgb) {
@@ -66,11 +63,12 @@ void ApplyScheme(GdiState& st, const Scheme& scheme) {
 }
 
 void NotifySysColourChange(GdiState& st) {
-    auto listeners = st.sysColourListeners;  // a listener may add or remove listeners
-    for (auto& l : listeners) l();
+    auto listeners = st.sysColourListeners; // a listener may add or remove listeners
+    for (auto& l : listeners)
+        l();
 }
 
-}  // namespace
+} // namespace
 
 GdiState::GdiState(System& s) : sys(s) {
     stock[WHITE_BRUSH] = MakeStockBrush(sys, BS_SOLID, RGB(255, 255, 255));
@@ -90,13 +88,16 @@ GdiState::GdiState(System& s) : sys(s) {
     auto bm = std::make_unique<Bitmap>(1, 1, 1);
     defaultBitmap = sys.handles().add(std::move(bm), true);
 
-    for (int i = 0; i < 31; ++i) sysBrushes[i] = MakeStockBrush(sys, BS_SOLID, 0, i);
+    for (int i = 0; i < 31; ++i)
+        sysBrushes[i] = MakeStockBrush(sys, BS_SOLID, 0, i);
     ApplyScheme(*this, kSchemes[0]);
 }
 
-GdiState& state() { return System::current().service<GdiState>(); }
+GdiState& state() {
+    return System::current().service<GdiState>();
+}
 
-}  // namespace gdi
+} // namespace gdi
 
 using namespace gdi;
 
@@ -116,11 +117,17 @@ HGDIOBJ GetStockObject(int index) {
     }
 }
 
-bool IsKnownSysColor(int index) { return index >= 0 && index < 31 && state().sysKnown[index]; }
+bool IsKnownSysColor(int index) {
+    return index >= 0 && index < 31 && state().sysKnown[index];
+}
 
-COLORREF GetSysColor(int index) { return IsKnownSysColor(index) ? state().sysColours[index] : 0; }
+COLORREF GetSysColor(int index) {
+    return IsKnownSysColor(index) ? state().sysColours[index] : 0;
+}
 
-HBRUSH GetSysColorBrush(int index) { return IsKnownSysColor(index) ? state().sysBrushes[index] : 0; }
+HBRUSH GetSysColorBrush(int index) {
+    return IsKnownSysColor(index) ? state().sysBrushes[index] : 0;
+}
 
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) {
     if (count < 0 || (count > 0 && (!indices || !colours))) return FALSE;
@@ -161,5 +168,4 @@ HRESULT OleTranslateColor(OLE_COLOR colour, HPALETTE, COLORREF* out) {
     return S_OK;
 }
 
-}  // namespace plat
-
+} // namespace plat

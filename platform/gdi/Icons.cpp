@@ -6,7 +6,9 @@
 namespace plat {
 namespace gdi {
 
-Icon* iconFrom(HICON h) { return System::current().handles().find<Icon>(h, ObjKind::Icon); }
+Icon* iconFrom(HICON h) {
+    return System::current().handles().find<Icon>(h, ObjKind::Icon);
+}
 
 namespace {
 
@@ -19,8 +21,8 @@ HBITMAP BitmapFromPixels(int w, int h, int bpp, const uint32_t* pixels) {
     return hbm;
 }
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
@@ -98,12 +100,14 @@ BOOL DestroyIcon(HICON hicon) {
     return System::current().handles().destroy(hicon) ? TRUE : FALSE;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return DestroyIcon(cursor); }
+BOOL DestroyCursor(HCURSOR cursor) {
+    return DestroyIcon(cursor);
+}
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int w, int h, UINT step, HBRUSH, UINT flags) {
     DC* dc = dcFrom(hdc);
     Icon* icon = iconFrom(hicon);
-    if (!dc || !icon || step != 0) return FALSE;  // no animated frames: step 0 only
+    if (!dc || !icon || step != 0) return FALSE; // no animated frames: step 0 only
     if (w == 0) w = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : icon->width;
     if (h == 0) h = (flags & DI_DEFAULTSIZE) ? kDefaultIconSize : icon->height;
     if ((flags & DI_NORMAL) == 0) flags |= DI_NORMAL;
@@ -140,6 +144,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hicon, int w, int h, UINT step, HBR
     return TRUE;
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON hicon) { return DrawIconEx(hdc, x, y, hicon, 0, 0, 0, 0, DI_NORMAL); }
+BOOL DrawIcon(HDC hdc, int x, int y, HICON hicon) {
+    return DrawIconEx(hdc, x, y, hicon, 0, 0, 0, 0, DI_NORMAL);
+}
 
-}  // namespace plat
+} // namespace plat

@@ -45,8 +45,8 @@ std::optional<Plotter> PenPlotter(DC& dc) {
     Pen* pen = penFrom(dc.st.pen);
     Bitmap* bm = dc.surface();
     if (!pen || !bm || pen->style == PS_NULL) return std::nullopt;
-    return Plotter{dc, *bm, dc.deviceClip(), dc.toTarget(pen->colour), dc.st.rop2,
-                   bm->dibSection && bm->bpp == 1};
+    return Plotter{
+        dc, *bm, dc.deviceClip(), dc.toTarget(pen->colour), dc.st.rop2, bm->dibSection && bm->bpp == 1};
 }
 
 // Bresenham from (x0, y0) towards (x1, y1); the end point itself is not plotted.
@@ -68,10 +68,12 @@ void Line(Plotter& p, int x0, int y0, int x1, int y1) {
     }
 }
 
-HBRUSH AddBrush(std::unique_ptr<Brush> b) { return System::current().handles().add(std::move(b)); }
+HBRUSH AddBrush(std::unique_ptr<Brush> b) {
+    return System::current().handles().add(std::move(b));
+}
 
-}  // namespace
-}  // namespace gdi
+} // namespace
+} // namespace gdi
 
 using namespace gdi;
 
@@ -99,7 +101,8 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
     b->monoPattern = bm->mono() && !bm->dibSection;
     // The pattern repeats the bitmap's top-left 8 x 8 pixels (a smaller bitmap repeats itself).
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) b->pattern[y * 8 + x] = bm->colourAt(x % bm->width, y % bm->height);
+        for (int x = 0; x < 8; ++x)
+            b->pattern[y * 8 + x] = bm->colourAt(x % bm->width, y % bm->height);
     return AddBrush(std::move(b));
 }
 
@@ -208,4 +211,4 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     return bm->colourAt(p.x, p.y);
 }
 
-}  // namespace plat
+} // namespace plat

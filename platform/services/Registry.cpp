@@ -25,13 +25,13 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 
 struct Value {
-    std::string name;  // UTF-8, as first written
+    std::string name; // UTF-8, as first written
     DWORD type = REG_NONE;
     std::vector<BYTE> data;
 };
 
 struct Key {
-    std::string path;  // as first written
+    std::string path; // as first written
     std::vector<Value> values;
 };
 
@@ -46,7 +46,9 @@ struct RegistryState {
     std::set<std::string> reported;
 };
 
-RegistryState& registry() { return System::current().service<RegistryState>(); }
+RegistryState& registry() {
+    return System::current().service<RegistryState>();
+}
 
 struct OpenKey : Object {
     OpenKey() : Object(ObjKind::Other) {}
@@ -77,32 +79,49 @@ std::string NormalisePath(std::string_view p) {
 
 const char* RootName(HKEY root) {
     switch (root) {
-    case HKEY_CLASSES_ROOT: return "HKEY_CLASSES_ROOT";
-    case HKEY_CURRENT_USER: return "HKEY_CURRENT_USER";
-    case HKEY_LOCAL_MACHINE: return "HKEY_LOCAL_MACHINE";
-    case HKEY_USERS: return "HKEY_USERS";
-    case HKEY_PERFORMANCE_DATA: return "HKEY_PERFORMANCE_DATA";
-    case HKEY_CURRENT_CONFIG: return "HKEY_CURRENT_CONFIG";
-    case HKEY_DYN_DATA: return "HKEY_DYN_DATA";
-    default: return nullptr;
+    case HKEY_CLASSES_ROOT:
+        return "HKEY_CLASSES_ROOT";
+    case HKEY_CURRENT_USER:
+        return "HKEY_CURRENT_USER";
+    case HKEY_LOCAL_MACHINE:
+        return "HKEY_LOCAL_MACHINE";
+    case HKEY_USERS:
+        return "HKEY_USERS";
+    case HKEY_PERFORMANCE_DATA:
+        return "HKEY_PERFORMANCE_DATA";
+    case HKEY_CURRENT_CONFIG:
+        return "HKEY_CURRENT_CONFIG";
+    case HKEY_DYN_DATA:
+        return "HKEY_DYN_DATA";
+    default:
+        return nullptr;
     }
 }
 
-fs::path StoreFile(HKEY root) { return fs::path(services::RegistryDirectory()) / (std::string(RootName(root)) + ".json"); }
+fs::path StoreFile(HKEY root) {
+    return fs::path(services::RegistryDirectory()) / (std::string(RootName(root)) + ".json");
+}
 
 void Report(const std::string& message) {
     auto& r = registry().reporter;
-    if (r) r(message);
-    else std::fprintf(stderr, "uxkit2: %s\n", message.c_str());
+    if (r)
+        r(message);
+    else
+        std::fprintf(stderr, "uxkit2: %s\n", message.c_str());
 }
 
 std::string TypeName(DWORD t) {
     switch (t) {
-    case REG_SZ: return "REG_SZ";
-    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
-    case REG_DWORD: return "REG_DWORD";
-    case REG_BINARY: return "REG_BINARY";
-    default: return "REG_NONE";
+    case REG_SZ:
+        return "REG_SZ";
+    case REG_EXPAND_SZ:
+        return "REG_EXPAND_SZ";
+    case REG_DWORD:
+        return "REG_DWORD";
+    case REG_BINARY:
+        return "REG_BINARY";
+    default:
+        return "REG_NONE";
     }
 }
 
@@ -176,13 +195,15 @@ Value ValueFromJson(const json& j) {
 
 Store Parse(const std::string& text) {
     json doc = json::parse(text);
-    if (doc.at("format").get<std::string>() != "uxkit2-registry") throw std::runtime_error("not a registry store");
+    if (doc.at("format").get<std::string>() != "uxkit2-registry")
+        throw std::runtime_error("not a registry store");
     if (doc.at("version").get<int>() != 1) throw std::runtime_error("unsupported version");
     Store store;
     for (const json& k : doc.at("keys")) {
         Key key;
         key.path = NormalisePath(k.at("path").get<std::string>());
-        for (const json& v : k.at("values")) key.values.push_back(ValueFromJson(v));
+        for (const json& v : k.at("values"))
+            key.values.push_back(ValueFromJson(v));
         store[Lower(key.path)] = std::move(key);
     }
     return store;
@@ -192,7 +213,8 @@ std::string Serialise(const Store& store) {
     json keys = json::array();
     for (const auto& [lower, key] : store) {
         json values = json::array();
-        for (const Value& v : key.values) values.push_back(ValueToJson(v));
+        for (const Value& v : key.values)
+            values.push_back(ValueToJson(v));
         keys.push_back(json{{"path", key.path}, {"values", values}});
     }
     return json{{"format", "uxkit2-registry"}, {"version", 1}, {"keys", keys}}.dump(2) + "\n";
@@ -282,7 +304,9 @@ LONG Modify(HKEY root, const std::function<LONG(Store&)>& change) {
     return status;
 }
 
-OpenKey* KeyFrom(HKEY h) { return System::current().handles().find<OpenKey>(h, ObjKind::Other); }
+OpenKey* KeyFrom(HKEY h) {
+    return System::current().handles().find<OpenKey>(h, ObjKind::Other);
+}
 
 // The root and path a key handle (predefined or opened) stands for.
 bool Resolve(HKEY h, const char* subKey, HKEY& root, std::string& path) {
@@ -313,11 +337,13 @@ Value* FindValue(Key& key, const char* name) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 namespace services {
 
-void SetRegistryDirectory(const std::string& dir) { registry().directory = dir; }
+void SetRegistryDirectory(const std::string& dir) {
+    registry().directory = dir;
+}
 
 std::string RegistryDirectory() {
     if (!registry().directory.empty()) return registry().directory;
@@ -327,11 +353,15 @@ std::string RegistryDirectory() {
     return (fs::path(home && *home ? home : "/tmp") / ".config" / "uxkit2").string();
 }
 
-void SetRegistryReporter(std::function<void(const std::string&)> reporter) { registry().reporter = std::move(reporter); }
+void SetRegistryReporter(std::function<void(const std::string&)> reporter) {
+    registry().reporter = std::move(reporter);
+}
 
-void SetRegistryBeforeReplaceHook(std::function<void()> hook) { registry().beforeReplace = std::move(hook); }
+void SetRegistryBeforeReplaceHook(std::function<void()> hook) {
+    registry().beforeReplace = std::move(hook);
+}
 
-}  // namespace services
+} // namespace services
 
 LONG RegOpenKeyEx(HKEY h, const char* subKey, DWORD, DWORD, HKEY* out) {
     HKEY root;
@@ -457,4 +487,4 @@ LONG RegDeleteKey(HKEY h, const char* subKey) {
     });
 }
 
-}  // namespace plat
+} // namespace plat

@@ -59,7 +59,7 @@ LONG RegCloseKey(HKEY key);
 LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValue(HKEY key, const char* name);
-LONG RegDeleteKey(HKEY root, const char* subKey);  // a key with sub-keys is not deleted
+LONG RegDeleteKey(HKEY root, const char* subKey); // a key with sub-keys is not deleted
 
 namespace services {
 
@@ -71,5 +71,5 @@ void SetRegistryReporter(std::function<void(const std::string&)> reporter);
 // For crash-safety tests: called after the new file is written and before it replaces the old one.
 void SetRegistryBeforeReplaceHook(std::function<void()> hook);
 
-}  // namespace services
-}  // namespace plat
+} // namespace services
+} // namespace plat

@@ -22,8 +22,9 @@ struct Strip {
         for (size_t n = 0; n < colours.size(); ++n)
             for (int y = 0; y < 2; ++y)
                 for (int x = 0; x < 2; ++x)
-                    SetPixelV(canvas.dc(), static_cast<int>(2 * n) + x, y, (x == 0 && y == 0) ? kKey : colours[n]);
-        SelectObject(canvas.dc(), CreateCompatibleBitmap(canvas.dc(), 1, 1));  // free the strip for adding
+                    SetPixelV(canvas.dc(), static_cast<int>(2 * n) + x, y,
+                              (x == 0 && y == 0) ? kKey : colours[n]);
+        SelectObject(canvas.dc(), CreateCompatibleBitmap(canvas.dc(), 1, 1)); // free the strip for adding
     }
     ~Strip() { DeleteObject(SelectObject(canvas.dc(), canvas.bitmap())); }
     Canvas canvas;
@@ -71,11 +72,13 @@ TEST_F(ImageListTest, DrawingStyles) {
         {"transparent", CLR_NONE, ILD_TRANSPARENT, CLR_DEFAULT, CLR_DEFAULT, kGround, kRed},
         {"normal, no list colour", CLR_NONE, ILD_NORMAL, CLR_DEFAULT, CLR_DEFAULT, kGround, kRed},
         {"normal on the list colour", kBlue, ILD_NORMAL, CLR_DEFAULT, CLR_DEFAULT, kBlue, kRed},
-        {"transparent beats the list colour", kBlue, ILD_TRANSPARENT, CLR_DEFAULT, CLR_DEFAULT, kGround, kRed},
+        {"transparent beats the list colour", kBlue, ILD_TRANSPARENT, CLR_DEFAULT, CLR_DEFAULT, kGround,
+         kRed},
         {"explicit background", CLR_NONE, ILD_NORMAL, kGreen, CLR_DEFAULT, kGreen, kRed},
-        {"blend 50 towards white", CLR_NONE, ILD_TRANSPARENT | ILD_BLEND50, CLR_NONE, RGB(255, 255, 255), kGround,
-         RGB(255, 128, 128)},
-        {"blend 25 towards black", CLR_NONE, ILD_TRANSPARENT | ILD_BLEND25, CLR_NONE, 0, kGround, RGB(191, 0, 0)},
+        {"blend 50 towards white", CLR_NONE, ILD_TRANSPARENT | ILD_BLEND50, CLR_NONE, RGB(255, 255, 255),
+         kGround, RGB(255, 128, 128)},
+        {"blend 25 towards black", CLR_NONE, ILD_TRANSPARENT | ILD_BLEND25, CLR_NONE, 0, kGround,
+         RGB(191, 0, 0)},
         {"blend 50 with the target", CLR_NONE, ILD_TRANSPARENT | ILD_BLEND50, CLR_NONE, CLR_NONE, kGround,
          RGB(133, 10, 15)},
         {"mask", CLR_NONE, ILD_MASK, CLR_NONE, CLR_NONE, RGB(255, 255, 255), 0},
@@ -93,7 +96,7 @@ TEST_F(ImageListTest, DrawingStyles) {
 }
 
 TEST_F(ImageListTest, DrawIsClippedAndCutToTheGivenSize) {
-    HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR24, 4, 4);  // no mask: drawn opaque
+    HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR24, 4, 4); // no mask: drawn opaque
     {
         Strip strip({kRed});
         ImageList_Add(list, strip.canvas.bitmap(), 0);
@@ -182,4 +185,4 @@ TEST_F(ImageListTest, ThirtyTwoBitListsKeepAlpha) {
     DeleteObject(SelectObject(source.dc(), old));
 }
 
-}  // namespace
+} // namespace

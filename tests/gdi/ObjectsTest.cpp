@@ -125,9 +125,9 @@ TEST_F(ObjectsTest, IconDrawsThroughItsMask) {
     DrawIcon(cv.dc(), 1, 0, icon);
     EXPECT_EQ(cv.at(1, 0), RGB(255, 0, 0));
     EXPECT_EQ(cv.at(2, 0), RGB(0, 255, 0));
-    DrawIconEx(cv.dc(), 0, 1, icon, 4, 1, 0, 0, DI_NORMAL);  // stretched
+    DrawIconEx(cv.dc(), 0, 1, icon, 4, 1, 0, 0, DI_NORMAL); // stretched
     EXPECT_EQ(cv.picture({{'r', RGB(255, 0, 0)}, {'g', RGB(0, 255, 0)}})[1], "rrgg");
-    EXPECT_FALSE(DrawIconEx(cv.dc(), 0, 0, icon, 0, 0, 1, 0, DI_NORMAL));  // no animation frames
+    EXPECT_FALSE(DrawIconEx(cv.dc(), 0, 0, icon, 0, 0, 1, 0, DI_NORMAL)); // no animation frames
 
     ICONINFO back;
     ASSERT_TRUE(GetIconInfo(icon, &back));
@@ -137,7 +137,7 @@ TEST_F(ObjectsTest, IconDrawsThroughItsMask) {
     DeleteObject(back.hbmColor);
     DeleteObject(back.hbmMask);
     EXPECT_TRUE(DestroyIcon(icon));
-    EXPECT_EQ(uxtest::LiveObjects(), 0u + 2u);  // the canvas's DC and bitmap
+    EXPECT_EQ(uxtest::LiveObjects(), 0u + 2u); // the canvas's DC and bitmap
 }
 
 TEST_F(ObjectsTest, OleColoursTranslate) {
@@ -150,7 +150,7 @@ TEST_F(ObjectsTest, OleColoursTranslate) {
         {0x00123456, S_OK, 0x00123456},
         {0x8000000F, S_OK, RGB(0xD4, 0xD0, 0xC8)},
         {0x80000018, S_OK, RGB(0xFF, 0xFF, 0xE1)},
-        {0x80000019, E_INVALIDARG, 0},  // index 25 is unknown
+        {0x80000019, E_INVALIDARG, 0}, // index 25 is unknown
         {0x8000001F, E_INVALIDARG, 0},
         {0x01000003, E_INVALIDARG, 0},
         {0xFFFFFFFF, E_INVALIDARG, 0},
@@ -194,12 +194,12 @@ TEST_F(ObjectsTest, HalftonePaletteIsARealInertObject) {
     EXPECT_NE(old, 0u);
     RealizePalette(cv.dc());
     EXPECT_EQ(cv.at(0, 0), RGB(12, 34, 56));
-    EXPECT_FALSE(DeleteObject(pal));  // still selected
+    EXPECT_FALSE(DeleteObject(pal)); // still selected
     SelectPalette(cv.dc(), old, TRUE);
     EXPECT_TRUE(DeleteObject(pal));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ObjectsTest, ThirtyTwoBitDibsKeepTheirAlphaThroughCopies) {
     Canvas src(2, 1), dst(2, 1);
@@ -207,9 +207,9 @@ TEST_F(ObjectsTest, ThirtyTwoBitDibsKeepTheirAlphaThroughCopies) {
     bmi.bmiHeader.biWidth = 2;
     bmi.bmiHeader.biHeight = 1;
     bmi.bmiHeader.biBitCount = 32;
-    const uint8_t pixels[8] = {0x30, 0x20, 0x10, 0x80, 0x03, 0x02, 0x01, 0xFF};  // BGRA
+    const uint8_t pixels[8] = {0x30, 0x20, 0x10, 0x80, 0x03, 0x02, 0x01, 0xFF}; // BGRA
     ASSERT_EQ(SetDIBits(src.dc(), src.bitmap(), 0, 1, pixels, &bmi, DIB_RGB_COLORS), 1);
-    EXPECT_EQ(src.at(0, 0), RGB(0x10, 0x20, 0x30));  // colours read without their alpha
+    EXPECT_EQ(src.at(0, 0), RGB(0x10, 0x20, 0x30)); // colours read without their alpha
 
     SelectObject(src.dc(), GetStockObject(BLACK_PEN));
     BitBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, SRCCOPY);
@@ -230,7 +230,7 @@ TEST_F(ObjectsTest, IconWithAlphaDrawsBlended) {
     bmi.bmiHeader.biWidth = 2;
     bmi.bmiHeader.biHeight = 1;
     bmi.bmiHeader.biBitCount = 32;
-    const uint8_t pixels[8] = {0, 0, 255, 0xFF, 0, 0, 255, 0x80};  // opaque red, half-covering red
+    const uint8_t pixels[8] = {0, 0, 255, 0xFF, 0, 0, 255, 0x80}; // opaque red, half-covering red
     SetDIBits(colour.dc(), colour.bitmap(), 0, 1, pixels, &bmi, DIB_RGB_COLORS);
     SelectObject(colour.dc(), GetStockObject(BLACK_PEN));
     ICONINFO info;

@@ -2,6 +2,7 @@
 // the icon record, property-bag and file round trips, and damaged input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -317,8 +318,11 @@ TEST(ImageListData, TemporaryFilesArePrefixedAndPicturesOwnTheirHandles) {
     System sys;
     std::string name = uxkit2::TempFileName("ILSX");
     ASSERT_FALSE(name.empty());
-    EXPECT_NE(name.find("/ILS"), std::string::npos);
-    EXPECT_EQ(name.find("ILSX"), std::string::npos);
+    // The prefix is cut to three characters, then six random ones (which may well be an X) and ".tmp".
+    const std::string base = std::filesystem::path(name).filename().string();
+    EXPECT_EQ(base.substr(0, 3), "ILS");
+    EXPECT_EQ(base.size(), 3u + 6u + 4u);
+    EXPECT_EQ(base.substr(9), ".tmp");
     EXPECT_TRUE(std::ifstream(name).good());
     std::remove(name.c_str());
     EXPECT_FALSE(uxkit2::PictureFromBitmap(0));

@@ -27,8 +27,9 @@ struct RegistryTest : testing::Test {
     }
     HKEY create(const char* path) {
         HKEY k = 0;
-        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
         return k;
     }
     void setText(HKEY k, const char* name, const std::string& text) {
@@ -53,17 +54,20 @@ TEST_F(RegistryTest, ValuesPersistAcrossHandlesAndIgnoreCase) {
     RegCloseKey(k);
 
     HKEY again = 0;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\VOREL\\layouts", 0, KEY_QUERY_VALUE, &again), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\VOREL\\layouts", 0, KEY_QUERY_VALUE, &again),
+              ERROR_SUCCESS);
     EXPECT_EQ(text(again, "MAIN"), "1,2,3");
     DWORD type = 0, size = 4;
     uint32_t read = 0;
-    ASSERT_EQ(RegQueryValueEx(again, "count", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(again, "count", nullptr, &type, reinterpret_cast<BYTE*>(&read), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(read, 7u);
     // A buffer that is too small is told the size it needs.
     DWORD small = 2;
     char buf[2];
-    EXPECT_EQ(RegQueryValueEx(again, "Main", nullptr, &type, reinterpret_cast<BYTE*>(buf), &small), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(again, "Main", nullptr, &type, reinterpret_cast<BYTE*>(buf), &small),
+              ERROR_MORE_DATA);
     EXPECT_EQ(small, 6u);
     EXPECT_EQ(text(again, "Absent"), "<missing>");
     RegCloseKey(again);
@@ -78,7 +82,7 @@ TEST_F(RegistryTest, MissingKeysAndBadHandlesFail) {
     EXPECT_EQ(RegCloseKey(12345), ERROR_INVALID_HANDLE);
     HKEY parent = create("A\\B");
     RegCloseKey(parent);
-    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "A"), ERROR_ACCESS_DENIED);  // it has a sub-key
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "A"), ERROR_ACCESS_DENIED); // it has a sub-key
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "A\\B"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "A"), ERROR_SUCCESS);
 }
@@ -88,7 +92,7 @@ TEST_F(RegistryTest, DamagedStoreIsKeptAsideReportedAndReplaced) {
     HKEY k = 0;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Anything", 0, KEY_QUERY_VALUE, &k), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Anything", 0, KEY_QUERY_VALUE, &k), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(reports.size(), 1u);  // reading reports once and keeps the file as it is
+    EXPECT_EQ(reports.size(), 1u); // reading reports once and keeps the file as it is
     HKEY w = create("Fresh");
     setText(w, "v", "ok");
     RegCloseKey(w);
@@ -167,4 +171,4 @@ TEST_F(RegistryTest, WriterKilledBeforeReplacingLeavesTheOldStoreIntact) {
     RegCloseKey(w);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,7 @@
 namespace uxtest {
 
 class Canvas {
-public:
+  public:
     // bitsPerPixel 32 (colour) or 1 (monochrome); the surface starts filled with `background`.
     Canvas(int w, int h, plat::COLORREF background = 0x00FF00, int bitsPerPixel = 32) : w_(w), h_(h) {
         plat::HDC screen = plat::GetDC(0);
@@ -35,7 +35,8 @@ public:
 
     void fill(plat::COLORREF c) {
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) plat::SetPixelV(dc_, x, y, c);
+            for (int x = 0; x < w_; ++x)
+                plat::SetPixelV(dc_, x, y, c);
     }
     plat::COLORREF at(int x, int y) const { return plat::GetPixel(dc_, x, y); }
 
@@ -62,11 +63,12 @@ public:
     int count(plat::COLORREF c) const {
         int n = 0;
         for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) n += at(x, y) == c;
+            for (int x = 0; x < w_; ++x)
+                n += at(x, y) == c;
         return n;
     }
 
-private:
+  private:
     int w_, h_;
     plat::HDC dc_ = 0;
     plat::HBITMAP bitmap_ = 0;
@@ -74,6 +76,8 @@ private:
 };
 
 // The live GDI objects of the current system, for leak checks.
-inline size_t LiveObjects() { return plat::System::current().handles().liveCount(); }
+inline size_t LiveObjects() {
+    return plat::System::current().handles().liveCount();
+}
 
-}  // namespace uxtest
+} // namespace uxtest

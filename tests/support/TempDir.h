@@ -7,7 +7,7 @@
 namespace uxtest {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "uxkit2-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
@@ -21,8 +21,8 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
 
-private:
+  private:
     std::string path_;
 };
 
-}  // namespace uxtest
+} // namespace uxtest
