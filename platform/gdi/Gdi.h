@@ -2,7 +2,7 @@
 // block transfers with every ternary raster operation, system colours and OLE colour translation.
 //
 // Calls keep the familiar names, arguments and constant values; they never throw. A call that cannot
-// be made returns 0 (or the documented failure value) and changes nothing.
+// be made returns 0 (or the failure value that call is known to give) and changes nothing.
 #pragma once
 #include <cstdint>
 

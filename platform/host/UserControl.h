@@ -2,7 +2,7 @@
 //
 // A control derives from UserControl. Its container (a Form, at design or run time) gives it a site:
 // ambient values (UserMode, font, display name...), its extender, and the change notification that
-// marks the form modified. The container calls the lifecycle in the documented order: Initialize;
+// marks the form modified. The container calls the lifecycle in this order: Initialize;
 // InitProperties (new control) or ReadProperties (loaded control); Show; Resize; WriteProperties
 // when saving; Terminate.
 #pragma once

@@ -3,7 +3,8 @@
 // focus and capture, invalidation and painting.
 //
 // Calls keep the familiar names, arguments and constant values and never throw: a call that cannot be
-// made returns 0 (or the documented failure value) and changes nothing. Everything runs on one thread.
+// made returns 0 (or the failure value that call is known to give) and changes nothing. Everything runs on
+// one thread.
 //
 // Index: types and records; window styles; messages; window calls; messages and loops; timers; input;
 // painting; cursors; system metrics and parameters; message boxes and sounds.

@@ -80,7 +80,7 @@ std::string Column(const uxtest::Canvas& c, int x) {
 
 // The picture drawn in the plain order: background, background picture, the whole bar
 // (reaching under the border where it does), the border and the inner outline over it. Fractions in
-// floating point, as written: the cases keep to values where that is exact.
+// floating point, the plain way: the cases keep to values where that is exact.
 void PaintInPlainOrder(plat::HDC dc, int W, int H, const ProgressBarLook& look, int32_t value, bool runMode) {
     pcmPainting pictures;
     FillSolid(dc, -1, -1, W + 4, H + 4, look.BackColor);

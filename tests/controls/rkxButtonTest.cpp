@@ -132,7 +132,7 @@ std::shared_ptr<StdPicture> SquarePicture(bool icon) {
     return StdPicture::Wrap(plat::Picture::FromIcon(handle));
 }
 
-TEST_F(ButtonTest, NewButtonHasTheDocumentedDefaults) {
+TEST_F(ButtonTest, NewButtonHasItsDefaults) {
     EXPECT_EQ(btn->Caption(), "Command1");
     EXPECT_EQ(btn->BorderStyle(), tbbsRaisedDouble);
     EXPECT_EQ(btn->Appearance(), ccaStandard);

@@ -51,7 +51,7 @@ struct ContainerTest : testing::Test {
     }
 };
 
-TEST_F(ContainerTest, NewContainerHasTheDocumentedDefaults) {
+TEST_F(ContainerTest, NewContainerHasItsDefaults) {
     EXPECT_EQ(box->Caption(), "Frame1");
     EXPECT_EQ(box->CaptionStyle(), accsFrame);
     EXPECT_EQ(box->BackStyle(), ccbsxOpaque);
