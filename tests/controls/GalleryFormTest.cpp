@@ -2,8 +2,6 @@
 // and the image list that the toolbar pictures come from.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "backend/HeadlessBackend.h"
 #include "comctl/ImageList.h"
 #include "controls/rkxContainer.h"
@@ -12,17 +10,17 @@
 #include "host/Form.h"
 #include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
+#include "support/SourceTree.h"
 #include "user/User.h"
 
 using namespace uxkit2;
 using namespace plat::host;
 
 TEST(GalleryForm, HoldsAContainerInEveryCaptionStyle) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     plat::System sys;
     sys.service<plat::HeadlessBackend>();
-    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    auto form = uxtest::LoadGallery();
+    ASSERT_TRUE(form);
     form->Show();
     const char* names[] = {"ctnNone", "ctnAbove", "ctnFrame", "ctnFlat", "ctnHeader"};
     for (int style = accsNone; style <= accsHeader; ++style) {
@@ -41,11 +39,10 @@ TEST(GalleryForm, HoldsAContainerInEveryCaptionStyle) {
 }
 
 TEST(GalleryForm, HoldsTheToolbarPicturesInAnImageList) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     plat::System sys;
     sys.service<plat::HeadlessBackend>();
-    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    auto form = uxtest::LoadGallery();
+    ASSERT_TRUE(form);
     auto e = form->Find("ilsToolbar");
     ASSERT_TRUE(e);
     auto list = std::dynamic_pointer_cast<rkxImageList>(e->Object());

@@ -2,23 +2,21 @@
 // form, and show their captions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxProgressBar.h"
 #include "core/System.h"
 #include "framework/Library.h"
 #include "host/Form.h"
+#include "support/SourceTree.h"
 
 using namespace uxkit2;
 using namespace plat::host;
 
 TEST(ProgressGallery, HoldsBarsOfEveryKindInTheirRegion) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     plat::System sys;
     sys.service<plat::HeadlessBackend>();
-    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    auto form = uxtest::LoadGallery();
+    ASSERT_TRUE(form);
     form->Show();
     EXPECT_EQ(CLng(form->Properties().ReadProperty("Width")), 14100);
     struct Case {

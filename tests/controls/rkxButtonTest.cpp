@@ -13,6 +13,7 @@
 #include "framework/Library.h"
 #include "gdi/Gdi.h"
 #include "host/Form.h"
+#include "support/SourceTree.h"
 #include "text/Text.h"
 #include "user/User.h"
 
@@ -825,11 +826,10 @@ TEST_F(ButtonTest, SystemColourChangeRepaintsInRunMode) {
 namespace {
 
 TEST(ButtonGallery, ShowsTheMainLooks) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
     plat::System sys;
     sys.service<plat::HeadlessBackend>();
-    auto form = Form::LoadFile(std::string(source) + "/examples/gallery.uxf", true, Types());
+    auto form = uxtest::LoadGallery();
+    ASSERT_TRUE(form);
     form->Show();
     auto button = [&](const char* name) {
         auto e = form->Find(name);

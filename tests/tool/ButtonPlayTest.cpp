@@ -2,18 +2,16 @@
 // the space bar, by access keys, Enter and Escape, with their events in order.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "PlayCommand.h"
+#include "support/SourceTree.h"
 
 TEST(ButtonPlay, ClicksDragsKeysAndAccessKeys) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string form = uxtest::SourcePath("examples/gallery.uxf");
+    ASSERT_FALSE(form.empty());
     std::ostringstream out, err;
-    int code = uxkit2tool::Play(
-        {std::string(source) + "/examples/gallery.uxf", std::string(source) + "/tests/tool/button.play"}, out,
-        err);
+    int code = uxkit2tool::Play({form, uxtest::SourcePath("tests/tool/button.play")}, out, err);
     EXPECT_EQ(code, 0) << err.str();
     const std::string want = "event cmdStandard.MouseMove(0, 0, 40, 12)\n"
                              "event cmdStandard.MouseEnter()\n"

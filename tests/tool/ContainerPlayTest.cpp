@@ -2,24 +2,22 @@
 // through About, shows the shell's refusal of a link and closes on Esc.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "PlayCommand.h"
 #include "services/Shell.h"
+#include "support/SourceTree.h"
 
 TEST(ContainerPlay, ClicksAndTheAboutBox) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string form = uxtest::SourcePath("examples/gallery.uxf");
+    ASSERT_FALSE(form.empty());
     std::vector<std::string> opened;
     plat::SetShellOpener([&](const std::string& file) {
         opened.push_back(file);
         return plat::SE_ERR_NOASSOC;
     });
     std::ostringstream out, err;
-    int code = uxkit2tool::Play(
-        {std::string(source) + "/examples/gallery.uxf", std::string(source) + "/tests/tool/container.play"},
-        out, err);
+    int code = uxkit2tool::Play({form, uxtest::SourcePath("tests/tool/container.play")}, out, err);
     plat::SetShellOpener({});
     EXPECT_EQ(code, 0) << err.str();
     const std::string want = "event ctnFrame.MouseMove(0, 0, 40, 40)\n"

@@ -2,18 +2,16 @@
 // held to the range, an invalid style refused with the source naming the class only, and a click.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "PlayCommand.h"
+#include "support/SourceTree.h"
 
 TEST(ProgressPlay, ValuesEventsAndErrors) {
-    const char* source = std::getenv("UXKIT2_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string form = uxtest::SourcePath("examples/gallery.uxf");
+    ASSERT_FALSE(form.empty());
     std::ostringstream out, err;
-    int code = uxkit2tool::Play(
-        {std::string(source) + "/examples/gallery.uxf", std::string(source) + "/tests/tool/progress.play"},
-        out, err);
+    int code = uxkit2tool::Play({form, uxtest::SourcePath("tests/tool/progress.play")}, out, err);
     EXPECT_EQ(code, 0) << err.str();
     const std::string want = "event pgbBlocks.Change(80)\n"
                              "event pgbBlocks.Change(100)\n"
