@@ -138,9 +138,10 @@ void Form::PlaceSurface(Entry& e) {
     std::weak_ptr<UserControl> control = e.control;
     std::weak_ptr<DispatchObject> form = weak_from_this();
     std::weak_ptr<Extender> extender = e.extender;
-    e.surface->SetInputHandler([control, form, extender](UINT msg, WPARAM w, LPARAM l) {
+    const HWND window = e.surface->hWnd();
+    e.surface->SetInputHandler([control, form, extender, window](UINT msg, WPARAM w, LPARAM l) {
         if (auto f = std::static_pointer_cast<Form>(form.lock()))
-            if (auto x = extender.lock()) f->TipInput(*x, msg);
+            if (auto x = extender.lock()) f->TipInput(*x, window, msg);
         if (auto c = control.lock()) c->HandleInput(msg, w, l);
     });
     e.surface->SetFocusHandler([control](bool gained) {
@@ -240,15 +241,12 @@ void Form::RoleChanged(Extender& extender, const std::string& property) {
     if (isDefault) TellAmbientChanged("DisplayAsDefault", &extender);
 }
 
-void Form::TipInput(Extender& extender, UINT msg) {
+void Form::TipInput(const Extender& extender, HWND window, UINT msg) {
     if (!ambient_.userMode) return; // the designer shows no tips
-    Entry* e = EntryOf(extender);
-    if (!e || !e->surface) return;
     if (msg == WM_MOUSEMOVE) {
-        HWND hwnd = e->surface->hWnd();
         RECT client;
-        GetClientRect(hwnd, &client);
-        tip_.Hover(hwnd, client, extender.ToolTipText());
+        GetClientRect(window, &client);
+        tip_.Hover(window, client, extender.ToolTipText());
     } else if (msg != WM_KEYUP) {
         tip_.Cancel(); // a press or a key
     }

@@ -124,8 +124,8 @@ class Form : public DispatchObject {
     void RoleChanged(Extender& extender, const std::string& property);
     // Tells the started controls (or just `only`) that an ambient value changed.
     void TellAmbientChanged(const std::string& name, const Extender* only = nullptr);
-    // The host's tip for a control's ToolTipText, from the control's mouse and keys (run mode).
-    void TipInput(Extender& extender, UINT msg);
+    // The host's tip for a control's ToolTipText, from the mouse and keys of its window (run mode).
+    void TipInput(const Extender& extender, HWND window, UINT msg);
     // Access keys (Alt and a character), Enter and Escape typed anywhere on the form: true when a
     // control took the key.
     bool RouteKey(UINT msg, WPARAM wParam);
