@@ -1,0 +1,43 @@
+// `uxkit2 play` run in-process for what a transcript does not show: the PNG files a script and the
+// -o option write, and a script that cannot be read. What scripts print is checked by the scripts of
+// this folder with their .expected transcripts (PlayCommandScriptsTest.cpp).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "PlayCommand.h"
+#include "Probe.h"
+#include "support/PngFile.h"
+#include "support/SourceTree.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// probe.uxf is a form of 300 x 200 pixels with one probe control.
+struct PlayCommand : testing::Test {
+    uxtest::TempDir dir;
+    std::string form = uxtest::SourcePath("tests/tool/probe.uxf");
+    void SetUp() override {
+        ASSERT_TRUE(uxtest::RegisterProbe());
+        ASSERT_FALSE(form.empty());
+    }
+};
+
+TEST_F(PlayCommand, WritesShotsAndTheFinalImage) {
+    std::string script = dir.file("script.txt"), shot = dir.file("shot.png"), final = dir.file("final.png");
+    std::ofstream(script, std::ios::binary) << "shot " + shot + "\nscheme nosuch\nscheme classic\n";
+    std::ostringstream out, err;
+    uxkit2tool::Play({form, script, "-o", final}, out, err);
+    EXPECT_EQ(out.str() + err.str(), "line 2: unknown colour scheme \"nosuch\"\n");
+    EXPECT_EQ(uxtest::ReadPng(shot).width, 300);
+    EXPECT_EQ(uxtest::ReadPng(final).height, 200);
+}
+
+TEST_F(PlayCommand, AScriptThatCannotBeReadIsReported) {
+    std::ostringstream out, err;
+    EXPECT_EQ(uxkit2tool::Play({form, dir.file("missing.txt")}, out, err), 1);
+    EXPECT_NE(err.str().find("cannot read the script"), std::string::npos);
+}
+
+} // namespace
