@@ -365,9 +365,7 @@ void rkxProgressBar::About() {
 // ---- mouse ----------------------------------------------------------------------------------------
 
 void rkxProgressBar::HandleInput(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    // A handler may release the control; it stays whole until this returns.
-    auto self = shared_from_this();
-    RaiseMouseEvents(message, wParam, lParam);
+    HandleMouse(message, wParam, lParam);
 }
 
 } // namespace uxkit2
