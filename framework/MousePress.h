@@ -23,7 +23,8 @@
 // The common click (PressRules' default) is a left release that is armed and inside the window. Held
 // covers one press at a time: any button's release ends it, while another button that is still down
 // stays armed. While a press is held every move comes to the control, inside the window or out; where
-// the pointer is meanwhile (leaving and coming back) is the control's to watch, asking Held().
+// the pointer is meanwhile (leaving and coming back) is the control's to watch, asking Held(): the push
+// button polls for it, a control of several items hit-tests the moves.
 //
 // The rules in use:
 //
