@@ -21,9 +21,6 @@ using namespace plat::host;
 
 namespace {
 
-// Mouse buttons and shift keys as the events report them.
-constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
-constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 constexpr int16_t vbKeySpace = 32;
 
 // Caption text: centred, broken at words, cut with an ellipsis; "&" marks the access key.
@@ -426,7 +423,7 @@ void rkxButton::HoverPoll() {
     lastOver_ = over;
     hover_ = hasFocus_ || spaceHeld_ ? true : over;
     // A held button pops up while the pointer is outside and goes down again when it returns.
-    if (mouseHeld_ || spaceHeld_) pressed_ = over;
+    if (Press().Held() || spaceHeld_) pressed_ = over;
     RaiseEvent(over ? "MouseEnter" : "MouseLeave");
     Refresh();
 }
@@ -434,61 +431,10 @@ void rkxButton::HoverPoll() {
 // ---- input ----------------------------------------------------------------------------------------
 
 void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-    // A handler may release the button; it stays whole until this returns.
+    if (HandleMouse(msg, wParam, lParam)) return;
+    // A key handler may release the button; it stays whole until this returns.
     auto self = shared_from_this();
-    const plat::HWND hwnd = static_cast<plat::HWND>(hWnd());
-    int16_t button = 0;
     switch (msg) {
-    case plat::WM_MOUSEMOVE:
-        return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
-    case plat::WM_CAPTURECHANGED:
-        // Another window took the mouse while a button was held: the press is over, without a
-        // release here (no MouseUp, no Click), and the button pops up.
-        if (LettingGoOfMouse() || !mouseHeld_) return;
-        leftPressed_ = false;
-        mouseHeld_ = pressed_ = false;
-        SetTimerByVisibility();
-        Refresh();
-        return;
-    case plat::WM_LBUTTONDBLCLK:
-        // The second press of a double click is the double click: no press, and no click on release.
-        leftPressed_ = false;
-        if (hwnd) plat::SetCapture(hwnd);
-        return RaiseEvent("DblClick");
-    case plat::WM_LBUTTONDOWN:
-    case plat::WM_RBUTTONDOWN:
-    case plat::WM_RBUTTONDBLCLK:
-    case plat::WM_MBUTTONDOWN:
-    case plat::WM_MBUTTONDBLCLK:
-        button = msg == plat::WM_LBUTTONDOWN                                    ? vbLeftButton
-                 : msg == plat::WM_RBUTTONDOWN || msg == plat::WM_RBUTTONDBLCLK ? vbRightButton
-                                                                                : vbMiddleButton;
-        if (button == vbLeftButton) leftPressed_ = true;
-        // The button keeps the pointer while a mouse button is held, so the release comes back here.
-        if (hwnd) plat::SetCapture(hwnd);
-        mouseHeld_ = hover_ = pressed_ = true;
-        SetTimer(true);
-        Refresh();
-        return RaiseMouseEvent("MouseDown", button, wParam, lParam);
-    case plat::WM_LBUTTONUP:
-    case plat::WM_RBUTTONUP:
-    case plat::WM_MBUTTONUP: {
-        button = msg == plat::WM_LBUTTONUP   ? vbLeftButton
-                 : msg == plat::WM_RBUTTONUP ? vbRightButton
-                                             : vbMiddleButton;
-        LetGoOfMouse(wParam);
-        SetTimerByVisibility();
-        mouseHeld_ = pressed_ = false;
-        Refresh();
-        RaiseMouseEvent("MouseUp", button, wParam, lParam);
-        if (button != vbLeftButton || !leftPressed_) return;
-        leftPressed_ = false;
-        // A click is a left press and release both on the button.
-        plat::RECT client{};
-        plat::POINT at{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)};
-        if (hwnd && plat::GetClientRect(hwnd, &client) && plat::PtInRect(&client, at)) RaiseEvent("Click");
-        return;
-    }
     case plat::WM_KEYDOWN: {
         std::vector<Variant> args = {static_cast<int16_t>(wParam), KeyShiftState()};
         RaiseEvent("KeyDown", args);
@@ -516,6 +462,20 @@ void rkxButton::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lP
     }
 }
 
+void rkxButton::PressBegan(int16_t) {
+    // Down until the release, or until the poll finds the pointer outside; the poll runs meanwhile
+    // whatever the appearance, to notice it.
+    hover_ = pressed_ = true;
+    SetTimer(true);
+    Refresh();
+}
+
+void rkxButton::PressEnded() {
+    SetTimerByVisibility();
+    pressed_ = false;
+    Refresh();
+}
+
 void rkxButton::GotFocus() {
     hasFocus_ = true;
     Refresh();
@@ -527,7 +487,7 @@ void rkxButton::LostFocus() {
     // The space bar's release now goes elsewhere: a button it held down comes up without a click.
     if (spaceHeld_) {
         spaceHeld_ = false;
-        if (!mouseHeld_) pressed_ = false;
+        if (!Press().Held()) pressed_ = false;
     }
     Refresh();
 }

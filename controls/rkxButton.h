@@ -119,6 +119,9 @@ class rkxButton : public ControlBase {
     void SetTimerByVisibility();
     void SetTimer(bool on);
     void HoverPoll();
+    // A mouse press shows the button down; its release or loss brings it up.
+    void PressBegan(int16_t button) override;
+    void PressEnded() override;
     void UpdateAccessKeys();
 
     // ---- painting steps ----
@@ -150,10 +153,8 @@ class rkxButton : public ControlBase {
     bool pressed_ = false;
     bool hasFocus_ = false;
     bool hover_ = false;
-    bool mouseHeld_ = false;
     bool spaceHeld_ = false;
     bool lastOver_ = false;
-    bool leftPressed_ = false; // a left press on the button waits for its release to be a click
 
     std::unique_ptr<pcmPainting> painter_;
     std::unique_ptr<pcmDottedGDI> dotted_;

@@ -419,43 +419,16 @@ void rkxContainer::KeepContainedControls(plat::HDC dc) {
 // ---- input -----------------------------------------------------------------------------------------
 
 void rkxContainer::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
-    auto self = shared_from_this(); // a handler may unload the form
-    plat::HWND hwnd = static_cast<plat::HWND>(hWnd());
-    switch (msg) {
-    case plat::WM_MOUSEMOVE:
-        return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
-    case plat::WM_LBUTTONDOWN:
-    case plat::WM_RBUTTONDOWN:
-    case plat::WM_MBUTTONDOWN: {
-        // Held so that a release outside still arrives (and raises MouseUp only).
-        if (hwnd) plat::SetCapture(hwnd);
-        int16_t button = msg == plat::WM_LBUTTONDOWN ? 1 : msg == plat::WM_RBUTTONDOWN ? 2 : 4;
-        return RaiseMouseEvent("MouseDown", button, wParam, lParam);
-    }
-    case plat::WM_LBUTTONDBLCLK:
-    case plat::WM_RBUTTONDBLCLK:
-    case plat::WM_MBUTTONDBLCLK:
-        if (hwnd) plat::SetCapture(hwnd);
-        RaiseEvent("DblClick");
-        return;
-    case plat::WM_LBUTTONUP:
-    case plat::WM_RBUTTONUP:
-    case plat::WM_MBUTTONUP: {
-        if (hwnd && plat::GetCapture() == hwnd &&
-            !(wParam & (plat::MK_LBUTTON | plat::MK_RBUTTON | plat::MK_MBUTTON)))
-            plat::ReleaseCapture();
-        int16_t button = msg == plat::WM_LBUTTONUP ? 1 : msg == plat::WM_RBUTTONUP ? 2 : 4;
-        RaiseMouseEvent("MouseUp", button, wParam, lParam);
-        ControlSurface* s = Surface();
-        if (!s) return;
-        const int x = plat::GET_X_LPARAM(lParam), y = plat::GET_Y_LPARAM(lParam);
-        if (x < 0 || y < 0 || x > s->ScaleWidth() || y > s->ScaleHeight()) return;
-        RaiseEvent(button == 2 ? "RightClick" : "Click");
-        return;
-    }
-    default:
-        return;
-    }
+    HandleMouse(msg, wParam, lParam);
+}
+
+const char* rkxContainer::ClickOf(const MouseRelease& release) const {
+    // Any release on the container clicks, pressed there or not, its right and bottom edges included:
+    // the right button's is RightClick, every other one's Click.
+    if (release.at.x < 0 || release.at.y < 0 || release.at.x > release.client.cx ||
+        release.at.y > release.client.cy)
+        return nullptr;
+    return release.button == kRightButton ? "RightClick" : "Click";
 }
 
 } // namespace uxkit2

@@ -88,6 +88,9 @@ class rkxContainer : public ControlBase {
     plat::COLORREF TransparencyKey() const;
 
   private:
+    // A double click of any button is DblClick.
+    bool DoubleClicks(int16_t) const override { return true; }
+    const char* ClickOf(const MouseRelease& release) const override;
     void Changed(const char* name, bool repaint = true);
     void PaintCaption(plat::HDC dc, int W, int th, int ft, int ct, int ci, int bw, plat::COLORREF key);
     void KeepContainedControls(plat::HDC dc);

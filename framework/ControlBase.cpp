@@ -1,9 +1,7 @@
 #include "framework/ControlBase.h"
 
 #include <functional>
-#include <vector>
 
-#include "framework/MouseState.h"
 #include "framework/PropertyReader.h"
 #include "framework/modSubclass.h"
 
@@ -164,75 +162,8 @@ void ControlBase::TerminateCommon() {
     fontListener_ = toolTipFontListener_ = 0;
 }
 
-void ControlBase::RaiseMouseEvent(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam) {
-    std::vector<plat::host::Variant> args = {button, MouseShiftState(keys),
-                                             static_cast<float>(plat::GET_X_LPARAM(lParam)),
-                                             static_cast<float>(plat::GET_Y_LPARAM(lParam))};
-    RaiseEvent(event, args);
-}
-
-void ControlBase::LetGoOfMouse(plat::WPARAM keys) {
-    plat::host::ControlSurface* surface = Surface();
-    const plat::HWND window = surface ? surface->hWnd() : 0;
-    if (MouseButtonsHeld(keys) || !window || plat::GetCapture() != window) return;
-    lettingGo_ = true;
-    plat::ReleaseCapture();
-    lettingGo_ = false;
-}
-
-void ControlBase::RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
-    constexpr int16_t kLeft = 1, kRight = 2, kMiddle = 4;
-    plat::host::ControlSurface* surface = Surface();
-    const plat::HWND window = surface ? surface->hWnd() : 0;
-    int16_t button = 0;
-    bool down = false;
-    switch (message) {
-    case plat::WM_MOUSEMOVE:
-        return RaiseMouseEvent("MouseMove", MouseButtonsHeld(wParam), wParam, lParam);
-    case plat::WM_CAPTURECHANGED:
-        // Another window took the mouse: the held press ends without a release here.
-        if (!lettingGo_) leftPressed_ = false;
-        return;
-    case plat::WM_LBUTTONDBLCLK:
-        // The second press of a double click is the double click: no press, and no click on release.
-        leftPressed_ = false;
-        if (window) plat::SetCapture(window);
-        return RaiseEvent("DblClick");
-    case plat::WM_LBUTTONDOWN:
-        leftPressed_ = true;
-        button = kLeft, down = true;
-        break;
-    case plat::WM_RBUTTONDOWN:
-    case plat::WM_RBUTTONDBLCLK:
-        button = kRight, down = true;
-        break;
-    case plat::WM_MBUTTONDOWN:
-    case plat::WM_MBUTTONDBLCLK:
-        button = kMiddle, down = true;
-        break;
-    case plat::WM_LBUTTONUP:
-        button = kLeft;
-        break;
-    case plat::WM_RBUTTONUP:
-        button = kRight;
-        break;
-    case plat::WM_MBUTTONUP:
-        button = kMiddle;
-        break;
-    default:
-        return;
-    }
-    if (down) {
-        if (window) plat::SetCapture(window);
-        return RaiseMouseEvent("MouseDown", button, wParam, lParam);
-    }
-    LetGoOfMouse(wParam);
-    RaiseMouseEvent("MouseUp", button, wParam, lParam);
-    if (button != kLeft || !leftPressed_) return;
-    leftPressed_ = false;
-    plat::RECT client{};
-    plat::POINT at{plat::GET_X_LPARAM(lParam), plat::GET_Y_LPARAM(lParam)};
-    if (window && plat::GetClientRect(window, &client) && plat::PtInRect(&client, at)) RaiseEvent("Click");
+bool ControlBase::HandleMouse(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {
+    return press_.Handle(*this, message, wParam, lParam);
 }
 
 } // namespace uxkit2

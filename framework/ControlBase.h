@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/MousePress.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
 #include "host/StdFont.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kDefaultToolTipBackColor = 0x80000018;
 constexpr uint32_t kDefaultToolTipForeColor = 0x80000017;
 constexpr uint32_t kDefaultHotTrackingColor = 0x8000000D;
 
-class ControlBase : public plat::host::UserControl {
+class ControlBase : public plat::host::UserControl, protected PressRules {
   public:
     ~ControlBase() override;
 
@@ -87,22 +88,19 @@ class ControlBase : public plat::host::UserControl {
     // While the control paints, font changes it makes itself (a temporary Bold) are not notifications.
     bool Painting = false;
 
-    // The standard mouse events of the control's surface: MouseMove, MouseDown and MouseUp with
-    // (Button, Shift, X, Y), DblClick for a left double click, and Click for a left press and release
-    // both on the control. While a button is held the control keeps the mouse, so the release comes
-    // back to it even outside (and then raises MouseUp only). The caller keeps the control alive
-    // meanwhile: a handler may unload its form. Other messages do nothing.
-    void RaiseMouseEvents(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
-    // Raises `event`(button, shift, x, y) with the client point of lParam.
-    void RaiseMouseEvent(const char* event, int16_t button, plat::WPARAM keys, plat::LPARAM lParam);
-    // Gives up the mouse the control kept while a button was held, once no button is held any more.
-    // The control's own letting go is not a loss: WM_CAPTURECHANGED meanwhile is to be ignored
-    // (LettingGoOfMouse is true), while one at any other time means another window took the mouse
-    // and the press is over without a release.
-    void LetGoOfMouse(plat::WPARAM keys);
-    bool LettingGoOfMouse() const { return lettingGo_; }
+    // The mouse messages of the control's window (and the loss of the mouse) through the press every
+    // control shares (MousePress.h), under the rules the control gives by overriding PressRules: by
+    // default MouseMove, MouseDown and MouseUp, DblClick for a left double click and Click for a left
+    // press and release both on the control. False, having done nothing, for any other message. The
+    // control stays alive meanwhile: a handler may unload its form.
+    bool HandleMouse(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
+    // The press the mouse holds on the control, if any.
+    const MousePress& Press() const { return press_; }
 
   private:
+    // The press raises the control's mouse events and asks its rules.
+    friend class MousePress;
+
     void ListenTo(std::shared_ptr<plat::host::StdFont>& slot, uint64_t& id,
                   std::shared_ptr<plat::host::StdFont> font, bool repaint);
 
@@ -111,8 +109,7 @@ class ControlBase : public plat::host::UserControl {
     std::shared_ptr<plat::host::StdFont> pFont_;
     std::shared_ptr<plat::host::StdFont> toolTipFont_;
     uint64_t fontListener_ = 0, toolTipFontListener_ = 0;
-    bool leftPressed_ = false; // a left press waits for its release to be a click
-    bool lettingGo_ = false;
+    MousePress press_;
 };
 
 template <class T> void ControlBase::CommonMembers(plat::host::ClassBuilder<T>& b) {

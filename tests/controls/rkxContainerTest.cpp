@@ -252,6 +252,27 @@ TEST_F(ContainerTest, ClicksRightClicksAndReleaseOutside) {
     EXPECT_EQ(events, want);
 }
 
+// The right and bottom edges count as the container's; a double click of any button is DblClick, and
+// its release clicks as any other does.
+TEST_F(ContainerTest, EdgesClickAndEveryButtonDoubleClicks) {
+    std::vector<std::string> events;
+    box->Connect("", [&](DispatchObject&, const EventInfo& e, std::span<Variant> args) {
+        std::string line = e.name;
+        if (e.name.rfind("Mouse", 0) == 0) line += " " + std::to_string(CInt(args[0]));
+        events.push_back(line);
+    });
+    auto hwnd = static_cast<plat::HWND>(box->hWnd());
+    plat::SendMessage(hwnd, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MAKELPARAM(5, 5));
+    plat::SendMessage(hwnd, plat::WM_LBUTTONUP, 0, plat::MAKELPARAM(W, H));
+    plat::SendMessage(hwnd, plat::WM_MBUTTONDBLCLK, plat::MK_MBUTTON, plat::MAKELPARAM(5, 5));
+    plat::SendMessage(hwnd, plat::WM_MBUTTONUP, 0, plat::MAKELPARAM(5, 5));
+    plat::SendMessage(hwnd, plat::WM_RBUTTONDBLCLK, plat::MK_RBUTTON, plat::MAKELPARAM(5, 5));
+    plat::SendMessage(hwnd, plat::WM_RBUTTONUP, 0, plat::MAKELPARAM(W, H + 1));
+    std::vector<std::string> want{"MouseDown 1", "MouseUp 1", "Click",    "DblClick",
+                                  "MouseUp 4",   "Click",     "DblClick", "MouseUp 2"};
+    EXPECT_EQ(events, want);
+}
+
 TEST_F(ContainerTest, ResizeRaisesTheExtenderSize) {
     std::vector<float> sizes;
     box->Connect("Resize", [&](DispatchObject&, const EventInfo&, std::span<Variant> args) {
