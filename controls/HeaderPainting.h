@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Types.h"
+#include "framework/ColourRoles.h"
 #include "framework/modGDI.h"
 #include "host/StdFont.h"
 #include "painting/clsLogFont.h"
@@ -28,7 +29,7 @@ constexpr int32_t kAlignRight = 1;
 constexpr int32_t kAlignCentre = 2;
 
 // Everything the picture depends on, with the settings of a new header.
-struct HeaderLook {
+struct HeaderLook : ColourRoles {
     std::string Caption;
     int32_t Style = cchsSeparator;
     int32_t Orientation = ccoHorizontal;
@@ -36,12 +37,6 @@ struct HeaderLook {
     int16_t Margin = 6;
     int32_t BackStyle = ccbsOpaque;
     int32_t BorderStyle = tbbsNone;
-    uint32_t BackColor = 0x8000000F;
-    uint32_t ForeColor = 0x80000008;
-    uint32_t HighlightColor = 0x80000014;
-    uint32_t HighlightDkColor = 0x80000016;
-    uint32_t ShadowColor = 0x80000010;
-    uint32_t ShadowDkColor = 0x80000015;
     uint32_t GradientStartColor = 0x80000010;
     uint32_t GradientEndColor = 0x80000014;
     bool Enabled = true;

@@ -29,7 +29,10 @@ enum CCPBScrollStyleConstants : int32_t {
 };
 
 // Everything the picture depends on but the value, with the settings of a new progress bar.
-struct ProgressBarLook {
+// The caption's colour (ForeColor) defaults to the caption text colour, not the window text.
+struct ProgressBarLook : ColourRoles {
+    ProgressBarLook() { ForeColor = 0x80000009; }
+
     int32_t Min = 0;
     int32_t Max = 100;
     int32_t Scrolling = pbssStandard;
@@ -39,12 +42,6 @@ struct ProgressBarLook {
     int32_t BorderStyle = tbbsInset;
     std::string Caption = "~P%";
     uint32_t BarColor = 0x8000000D;
-    uint32_t BackColor = 0x8000000F;
-    uint32_t ForeColor = 0x80000009;
-    uint32_t HighlightColor = 0x80000014;
-    uint32_t HighlightDkColor = 0x80000016;
-    uint32_t ShadowColor = 0x80000010;
-    uint32_t ShadowDkColor = 0x80000015;
     plat::PicturePtr Picture;    // tiled as the background; only bitmaps tile
     plat::PicturePtr BarPicture; // tiled as the bar instead of BarColor when set
 };

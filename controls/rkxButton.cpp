@@ -6,7 +6,7 @@
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
 #include "framework/MouseState.h"
-#include "framework/PropertyReader.h"
+#include "framework/PropertyTable.h"
 #include "framework/modStrings.h"
 #include "framework/modWindowRoutines.h"
 #include "host/ControlSurface.h"
@@ -55,59 +55,78 @@ std::vector<ParamInfo> TypedParams(std::initializer_list<std::pair<const char*, 
 
 } // namespace
 
+const PropertyTable<rkxButton>& rkxButton::Properties() {
+    using T = rkxButton;
+    using P = PropertyTable<T>;
+    static const P table =
+        P(P::SameValue::IsIgnored)
+            .Field("FocusBorder", 0x68030013, &T::focusBorder_, true)
+            .EvenIfSame()
+            .Field("Clicked", 0x68030011, &T::clicked_, false)
+            .Field("Checked", 0x68030010, &T::checked_, false)
+            .Field("MaskColor", 0x6803000E, &T::maskColor_, kDefaultMaskColor)
+            .Returns("OLE_COLOR")
+            // Always taken: the same object may hold a new image.
+            .Field("Picture", 0x6803000B, &T::picture_, nullptr)
+            .Adjust(&P::NonBlank)
+            .EvenIfSame()
+            .Field("FocusRect", 0x6803000A, &T::focusRect_, ccfsAroundBorder)
+            .Range(ccfsNone, ccfaAroundText)
+            .Returns("CCFocusRectConstants")
+            .Then(&T::RepaintIfFocused)
+            .Field("CaptionOffsetX", 0x68030008, &T::captionOffsetX_, int16_t{0})
+            .Field("CaptionOffsetY", 0x68030009, &T::captionOffsetY_, int16_t{0})
+            .Field("PictureOffsetX", 0x6803000C, &T::pictureOffsetX_, int16_t{0})
+            .Field("PictureOffsetY", 0x6803000D, &T::pictureOffsetY_, int16_t{0})
+            .Field("CaptionAlignment", 0x68030007, &T::captionAlignment_, ccalCenterCenter)
+            .Range(ccalTopLeft, ccalBottomRight)
+            .Returns("CCAlignmentConstants")
+            .Field("PictureAlignment", 0x6803000F, &T::pictureAlignment_, ccalCenterCenter)
+            .Range(ccalTopLeft, ccalBottomRight)
+            .Returns("CCAlignmentConstants")
+            .Enabled()
+            .Field("Caption", DISPID_CAPTION, &T::caption_, AmbientDisplayName)
+            .Then(&T::CaptionChanged)
+            .Field("BorderStyle", DISPID_BORDERSTYLE, &T::borderStyle_, tbbsRaisedDouble)
+            .Range(tbbsNone, tbbsEtched)
+            .Returns("CCTBBorderStyleConstants")
+            .Field("Appearance", DISPID_APPEARANCE, &T::appearance_, ccaStandard)
+            .Range(ccaStandard, ccaFlat)
+            .Returns("CCAppearanceConstants")
+            .Then(&T::AppearanceChanged)
+            .MousePointer(0x68030002)
+            .MouseIcon(0x68030001)
+            .Colour("BackColor", DISPID_BACKCOLOR, &T::colours_, &ColourRoles::BackColor, kDefaultBackColor)
+            .Colour("ForeColor", DISPID_FORECOLOR, &T::colours_, &ColourRoles::ForeColor, kDefaultForeColor)
+            .Colour("HighlightColor", 0x68030006, &T::colours_, &ColourRoles::HighlightColor,
+                    kDefaultHighlightColor)
+            .Colour("HighlightDkColor", 0x68030005, &T::colours_, &ColourRoles::HighlightDkColor,
+                    kDefaultHighlightDkColor)
+            .Colour("ShadowColor", 0x68030004, &T::colours_, &ColourRoles::ShadowColor, kDefaultShadowColor)
+            .Colour("ShadowDkColor", 0x68030003, &T::colours_, &ColourRoles::ShadowDkColor,
+                    kDefaultShadowDkColor)
+            .Font();
+    return table;
+}
+
 const ClassInfo& rkxButton::Class() const {
     static const ClassInfo info = [] {
         using T = rkxButton;
         ClassBuilder<T> b("rkxButton", "UxKit2.rkxButton");
-        auto colour = [&b](const char* name, DISPID id, uint32_t (T::*get)() const,
-                           void (T::*set)(uint32_t)) { b.Property(name, id, get, set).Returns("OLE_COLOR"); };
         b.Property(
              "Redraw", 0x4003001C, +[](T& c) { return c.Redraw; }, +[](T& c, bool v) { c.Redraw = v; })
             .Hidden()
-            .Property("FocusBorder", 0x68030013, &T::FocusBorder, &T::SetFocusBorder)
             .Get("hDC", 0x68030012, &T::hDC)
-            .Get("hWnd", DISPID_HWND, &T::hWnd)
-            .Property("Clicked", 0x68030011, &T::Clicked, &T::SetClicked)
-            .Property("Checked", 0x68030010, &T::Checked, &T::SetChecked)
-            .Property("PictureAlignment", 0x6803000F, &T::PictureAlignment, &T::SetPictureAlignment)
-            .Returns("CCAlignmentConstants");
-        colour("MaskColor", 0x6803000E, &T::MaskColor, &T::SetMaskColor);
-        b.Property("PictureOffsetY", 0x6803000D, &T::PictureOffsetY, &T::SetPictureOffsetY)
-            .Property("PictureOffsetX", 0x6803000C, &T::PictureOffsetX, &T::SetPictureOffsetX)
-            .Property("Picture", 0x6803000B, &T::Picture, &T::SetPicture)
-            .Property("FocusRect", 0x6803000A, &T::FocusRect, &T::SetFocusRect)
-            .Returns("CCFocusRectConstants")
-            .Property("CaptionOffsetY", 0x68030009, &T::CaptionOffsetY, &T::SetCaptionOffsetY)
-            .Property("CaptionOffsetX", 0x68030008, &T::CaptionOffsetX, &T::SetCaptionOffsetX)
-            .Property("CaptionAlignment", 0x68030007, &T::CaptionAlignment, &T::SetCaptionAlignment)
-            .Returns("CCAlignmentConstants")
-            .Property("Enabled", DISPID_ENABLED, &T::Enabled, &T::SetEnabled)
-            .Property("Caption", DISPID_CAPTION, &T::Caption, &T::SetCaption)
-            .Method("Refresh", 0x60030014, &T::Refresh)
-            .Property("BorderStyle", DISPID_BORDERSTYLE, &T::BorderStyle, &T::SetBorderStyle)
-            .Returns("CCTBBorderStyleConstants")
-            .Property("Appearance", DISPID_APPEARANCE, &T::Appearance, &T::SetAppearance)
-            .Returns("CCAppearanceConstants");
-        colour("BackColor", DISPID_BACKCOLOR, &T::BackColor, &T::SetBackColor);
-        colour("HighlightColor", 0x68030006, &T::HighlightColor, &T::SetHighlightColor);
-        colour("HighlightDkColor", 0x68030005, &T::HighlightDkColor, &T::SetHighlightDkColor);
-        colour("ShadowColor", 0x68030004, &T::ShadowColor, &T::SetShadowColor);
-        colour("ShadowDkColor", 0x68030003, &T::ShadowDkColor, &T::SetShadowDkColor);
-        colour("ForeColor", DISPID_FORECOLOR, &T::ForeColor, &T::SetForeColor);
-        const auto mouse = TypedParams({{"Button", VarType::Integer},
-                                        {"Shift", VarType::Integer},
-                                        {"X", VarType::Single},
-                                        {"Y", VarType::Single}});
+            .Get("hWnd", DISPID_HWND, &T::hWnd);
+        Properties().Describe(b);
         const auto key = TypedParams({{"KeyCode", VarType::Integer}, {"Shift", VarType::Integer}});
-        b.Property("MousePointer", 0x68030002, &T::MousePointer, &T::SetMousePointer)
-            .Property("MouseIcon", 0x68030001, &T::MouseIcon, &T::SetMouseIcon)
-            .Property("Font", DISPID_FONT, &T::Font, &T::SetFont)
+        b.Method("Refresh", 0x60030014, &T::Refresh)
             .Method("About", DISPID_ABOUTBOX, &T::About)
             .Event("Click", DISPID_CLICK)
             .Event("DblClick", DISPID_DBLCLICK)
-            .Event("MouseDown", DISPID_MOUSEDOWN, mouse)
-            .Event("MouseMove", DISPID_MOUSEMOVE, mouse)
-            .Event("MouseUp", DISPID_MOUSEUP, mouse)
+            .Event("MouseDown", DISPID_MOUSEDOWN, MouseEventParams())
+            .Event("MouseMove", DISPID_MOUSEMOVE, MouseEventParams())
+            .Event("MouseUp", DISPID_MOUSEUP, MouseEventParams())
             .Event("KeyDown", DISPID_KEYDOWN, key)
             .Event("KeyPress", DISPID_KEYPRESS, TypedParams({{"KeyAscii", VarType::Integer}}))
             .Event("KeyUp", DISPID_KEYUP, key)
@@ -149,22 +168,7 @@ void rkxButton::InitProperties() {
     // A button placed on a form without a size of its own takes the standard 82 x 25 pixels.
     if (auto extender = GetExtender(); extender && extender->Width() == 0 && extender->Height() == 0)
         extender->Move(extender->Left(), extender->Top(), kDefaultWidth, kDefaultHeight);
-    focusBorder_ = true;
-    maskColor_ = kDefaultMaskColor;
-    focusRect_ = ccfsAroundBorder;
-    captionAlignment_ = pictureAlignment_ = ccalCenterCenter;
-    caption_ = Ambient().displayName;
-    borderStyle_ = tbbsRaisedDouble;
-    appearance_ = ccaStandard;
-    clicked_ = checked_ = false;
-    captionOffsetX_ = captionOffsetY_ = pictureOffsetX_ = pictureOffsetY_ = 0;
-    picture_.reset();
-    backColor_ = kDefaultBackColor;
-    foreColor_ = kDefaultForeColor;
-    highlight_ = kDefaultHighlightColor;
-    highlightDk_ = kDefaultHighlightDkColor;
-    shadow_ = kDefaultShadowColor;
-    shadowDk_ = kDefaultShadowDkColor;
+    Properties().Reset(*this);
     // Its own copy of the ambient font, so that changing it leaves the form's font alone.
     SetFont(Ambient().font->Clone());
     Redraw = true;
@@ -173,78 +177,14 @@ void rkxButton::InitProperties() {
 
 void rkxButton::ReadProperties(PropertyBag& bag) {
     Redraw = false;
-    PropertyReader reader(bag);
-    auto readPicture = [](const Variant& v) {
-        auto picture = std::dynamic_pointer_cast<StdPicture>(CObj(v));
-        return picture && !picture->IsBlank() ? picture : nullptr;
-    };
-    ControlSurface* surface = Surface();
-    reader.Boolean("FocusBorder", true, focusBorder_);
-    reader.Boolean("Clicked", false, clicked_);
-    reader.Boolean("Checked", false, checked_);
-    reader.Colour("MaskColor", kDefaultMaskColor, maskColor_);
-    reader.Read("Picture", Variant::Nothing(), [&](const Variant& v) { picture_ = readPicture(v); });
-    reader.Enum("FocusRect", ccfsAroundBorder, ccfaAroundText, focusRect_);
-    reader.Integer("CaptionOffsetX", 0, captionOffsetX_);
-    reader.Integer("CaptionOffsetY", 0, captionOffsetY_);
-    reader.Integer("PictureOffsetX", 0, pictureOffsetX_);
-    reader.Integer("PictureOffsetY", 0, pictureOffsetY_);
-    reader.Enum("CaptionAlignment", ccalCenterCenter, ccalBottomRight, captionAlignment_);
-    reader.Enum("PictureAlignment", ccalCenterCenter, ccalBottomRight, pictureAlignment_);
-    reader.Read("Enabled", true, [&](const Variant& v) {
-        bool enabled = CBool(v);
-        if (surface) surface->SetEnabled(enabled);
-    });
-    reader.Read("Caption", Ambient().displayName, [&](const Variant& v) { caption_ = CStr(v); });
-    reader.Enum("BorderStyle", tbbsRaisedDouble, tbbsEtched, borderStyle_);
-    reader.Enum("Appearance", ccaStandard, ccaFlat, appearance_);
-    reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) {
-        int16_t pointer = CInt(v);
-        if (surface) surface->SetMousePointer(pointer);
-    });
-    reader.Read("MouseIcon", Variant::Nothing(), [&](const Variant& v) {
-        auto icon = readPicture(v);
-        if (surface) surface->SetMouseIcon(icon);
-    });
-    reader.Colour("BackColor", kDefaultBackColor, backColor_);
-    reader.Colour("ForeColor", kDefaultForeColor, foreColor_);
-    reader.Colour("HighlightColor", kDefaultHighlightColor, highlight_);
-    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
-    reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
-    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
-    ReadFont(bag);
+    Properties().Read(*this, bag);
     Redraw = true;
     SubscribeColourChanges();
     UpdateAccessKeys();
 }
 
 void rkxButton::WriteProperties(PropertyBag& bag) {
-    auto picture = [](const std::shared_ptr<StdPicture>& p) { return p ? Variant(p) : Variant::Nothing(); };
-    bag.WriteProperty("FocusBorder", focusBorder_, true);
-    bag.WriteProperty("Clicked", clicked_, false);
-    bag.WriteProperty("Checked", checked_, false);
-    bag.WriteProperty("MaskColor", maskColor_, kDefaultMaskColor);
-    bag.WriteProperty("Picture", picture(picture_), Variant::Nothing());
-    bag.WriteProperty("FocusRect", static_cast<int32_t>(focusRect_), int32_t{ccfsAroundBorder});
-    bag.WriteProperty("CaptionOffsetX", captionOffsetX_, int16_t{0});
-    bag.WriteProperty("CaptionOffsetY", captionOffsetY_, int16_t{0});
-    bag.WriteProperty("PictureOffsetX", pictureOffsetX_, int16_t{0});
-    bag.WriteProperty("PictureOffsetY", pictureOffsetY_, int16_t{0});
-    bag.WriteProperty("CaptionAlignment", captionAlignment_, int32_t{ccalCenterCenter});
-    bag.WriteProperty("PictureAlignment", pictureAlignment_, int32_t{ccalCenterCenter});
-    bag.WriteProperty("Enabled", Enabled(), true);
-    bag.WriteProperty("Caption", caption_, Ambient().displayName);
-    bag.WriteProperty("BorderStyle", borderStyle_, int32_t{tbbsRaisedDouble});
-    bag.WriteProperty("Appearance", static_cast<int32_t>(appearance_), int32_t{ccaStandard});
-    bag.WriteProperty("MousePointer", MousePointer(), int16_t{0});
-    bag.WriteProperty("MouseIcon", picture(MouseIcon()), Variant::Nothing());
-    bag.WriteProperty("BackColor", backColor_, kDefaultBackColor);
-    bag.WriteProperty("ForeColor", foreColor_, kDefaultForeColor);
-    bag.WriteProperty("HighlightColor", highlight_, kDefaultHighlightColor);
-    bag.WriteProperty("HighlightDkColor", highlightDk_, kDefaultHighlightDkColor);
-    bag.WriteProperty("ShadowColor", shadow_, kDefaultShadowColor);
-    bag.WriteProperty("ShadowDkColor", shadowDk_, kDefaultShadowDkColor);
-    if (Font()) bag.WriteProperty("Font", Font(), Ambient().font);
+    Properties().Write(*this, bag);
 }
 
 void rkxButton::Show() {
@@ -278,96 +218,19 @@ void rkxButton::About() {
 
 // ---- properties -----------------------------------------------------------------------------------
 
-template <class V> void rkxButton::Assign(V& field, V value, const char* name) {
-    if (field == value) return;
-    field = value;
-    PropertyChanged(name);
-    Refresh();
-}
-
-void rkxButton::SetCaption(const std::string& value) {
-    if (caption_ == value) return;
-    caption_ = value;
-    PropertyChanged("Caption");
+void rkxButton::CaptionChanged() {
     UpdateAccessKeys();
     Refresh();
 }
 
-void rkxButton::SetCaptionAlignment(int32_t value) {
-    if (value == captionAlignment_) return;
-    if (!InRange(value, ccalTopLeft, ccalBottomRight)) return ReportError("CaptionAlignment (Let)", 380, "");
-    Assign(captionAlignment_, value, "CaptionAlignment");
-}
-
-void rkxButton::SetCaptionOffsetX(int16_t value) {
-    Assign(captionOffsetX_, value, "CaptionOffsetX");
-}
-
-void rkxButton::SetCaptionOffsetY(int16_t value) {
-    Assign(captionOffsetY_, value, "CaptionOffsetY");
-}
-
-void rkxButton::SetPicture(std::shared_ptr<StdPicture> value) {
-    // Always taken: the same object may hold a new image.
-    picture_ = value && !value->IsBlank() ? std::move(value) : nullptr;
-    PropertyChanged("Picture");
-    Refresh();
-}
-
-void rkxButton::SetPictureAlignment(int32_t value) {
-    if (value == pictureAlignment_) return;
-    if (!InRange(value, ccalTopLeft, ccalBottomRight)) return ReportError("PictureAlignment (Let)", 380, "");
-    Assign(pictureAlignment_, value, "PictureAlignment");
-}
-
-void rkxButton::SetPictureOffsetX(int16_t value) {
-    Assign(pictureOffsetX_, value, "PictureOffsetX");
-}
-
-void rkxButton::SetPictureOffsetY(int16_t value) {
-    Assign(pictureOffsetY_, value, "PictureOffsetY");
-}
-
-void rkxButton::SetMaskColor(uint32_t value) {
-    Assign(maskColor_, value, "MaskColor");
-}
-
-void rkxButton::SetBorderStyle(int32_t value) {
-    if (value == borderStyle_) return;
-    if (!InRange(value, tbbsNone, tbbsEtched)) return ReportError("BorderStyle (Let)", 380, "");
-    Assign(borderStyle_, value, "BorderStyle");
-}
-
-void rkxButton::SetAppearance(CCAppearanceConstants value) {
-    if (value == appearance_) return;
-    if (!InRange(value, ccaStandard, ccaFlat)) return ReportError("Appearance (Let)", 380, "");
-    appearance_ = value;
-    PropertyChanged("Appearance");
+void rkxButton::AppearanceChanged() {
     SetTimerByVisibility();
     Refresh();
 }
 
-void rkxButton::SetFocusRect(CCFocusRectConstants value) {
-    if (value == focusRect_) return;
-    if (!InRange(value, ccfsNone, ccfaAroundText)) return ReportError("FocusRect (Let)", 380, "");
-    focusRect_ = value;
-    PropertyChanged("FocusRect");
+void rkxButton::RepaintIfFocused() {
     // The focus rectangle shows only while the button has the focus.
     if (hasFocus_) Refresh();
-}
-
-void rkxButton::SetFocusBorder(bool value) {
-    focusBorder_ = value;
-    PropertyChanged("FocusBorder");
-    Refresh();
-}
-
-void rkxButton::SetClicked(bool value) {
-    Assign(clicked_, value, "Clicked");
-}
-
-void rkxButton::SetChecked(bool value) {
-    Assign(checked_, value, "Checked");
 }
 
 void rkxButton::SetEnabled(bool value) {
@@ -375,30 +238,6 @@ void rkxButton::SetEnabled(bool value) {
     if (auto* s = Surface()) s->SetEnabled(value);
     PropertyChanged("Enabled");
     Refresh();
-}
-
-void rkxButton::SetBackColor(uint32_t value) {
-    Assign(backColor_, value, "BackColor");
-}
-
-void rkxButton::SetForeColor(uint32_t value) {
-    Assign(foreColor_, value, "ForeColor");
-}
-
-void rkxButton::SetHighlightColor(uint32_t value) {
-    Assign(highlight_, value, "HighlightColor");
-}
-
-void rkxButton::SetHighlightDkColor(uint32_t value) {
-    Assign(highlightDk_, value, "HighlightDkColor");
-}
-
-void rkxButton::SetShadowColor(uint32_t value) {
-    Assign(shadow_, value, "ShadowColor");
-}
-
-void rkxButton::SetShadowDkColor(uint32_t value) {
-    Assign(shadowDk_, value, "ShadowDkColor");
 }
 
 void rkxButton::UpdateAccessKeys() {
@@ -507,10 +346,11 @@ void rkxButton::Refresh() {
     const bool down = pressed_ || clicked_ || checked_;
     const int d = (pressed_ ? 1 : 0) + (clicked_ || checked_ ? 1 : 0);
     Painting = true;
-    s->SetBackColor(backColor_);
+    s->SetBackColor(colours_.BackColor);
     s->Cls();
     if (checked_ && dotted_)
-        dotted_->Rectangle(dc, 0, 0, W, H, 1, plat::PATCOPY, true, backColor_, highlight_);
+        dotted_->Rectangle(dc, 0, 0, W, H, 1, plat::PATCOPY, true, colours_.BackColor,
+                           colours_.HighlightColor);
     PaintBorder(dc, W, H, down);
 
     const int m = BorderWidth(borderStyle_) + 2;
@@ -533,37 +373,40 @@ void rkxButton::Refresh() {
 void rkxButton::PaintBorder(plat::HDC dc, int W, int H, bool down) {
     const bool runMode = UserMode();
     auto up = [&] {
-        DrawControlBorder(dc, borderStyle_, W, H, backColor_, highlight_, highlightDk_, shadow_, shadowDk_, 0,
+        DrawControlBorder(dc, borderStyle_, W, H, colours_.BackColor, colours_.HighlightColor,
+                          colours_.HighlightDkColor, colours_.ShadowColor, colours_.ShadowDkColor, 0,
                           runMode);
     };
     // Down: the light and dark roles change places.
     auto sunk = [&] {
-        DrawControlBorder(dc, borderStyle_, W, H, backColor_, shadow_, shadowDk_, highlight_, highlightDk_, 0,
+        DrawControlBorder(dc, borderStyle_, W, H, colours_.BackColor, colours_.ShadowColor,
+                          colours_.ShadowDkColor, colours_.HighlightColor, colours_.HighlightDkColor, 0,
                           runMode);
     };
     if (appearance_ == ccaFlat && runMode && !hover_ && !hasFocus_) return;
     if (Ambient().displayAsDefault && borderStyle_ != tbbsNone && focusBorder_) {
-        DrawBoxOutline(dc, 0, 0, W, H, shadowDk_);
+        DrawBoxOutline(dc, 0, 0, W, H, colours_.ShadowDkColor);
         if (down) {
             if (borderStyle_ == tbbsEtched)
                 sunk();
             else
-                DrawBoxOutline(dc, 1, 1, W - 2, H - 2, shadow_);
+                DrawBoxOutline(dc, 1, 1, W - 2, H - 2, colours_.ShadowColor);
             return;
         }
         switch (borderStyle_) {
         case tbbsRaisedDouble:
         case tbbsInsetDouble:
             // The outer edge in the dark shadow, so that the frame is 2 pixels at bottom and right.
-            DrawControlBorder(dc, borderStyle_, W - 1, H - 1, backColor_, shadowDk_, highlight_, shadow_,
-                              shadowDk_, 0, runMode);
-            SetPixelColour(dc, 1, H - 3, highlight_);
-            SetPixelColour(dc, W - 3, 1, highlight_);
+            DrawControlBorder(dc, borderStyle_, W - 1, H - 1, colours_.BackColor, colours_.ShadowDkColor,
+                              colours_.HighlightColor, colours_.ShadowColor, colours_.ShadowDkColor, 0,
+                              runMode);
+            SetPixelColour(dc, 1, H - 3, colours_.HighlightColor);
+            SetPixelColour(dc, W - 3, 1, colours_.HighlightColor);
             return;
         case tbbsRaised:
         case tbbsInset:
-            DrawBorderRect(dc, 1, 1, W - 2, H - 2, tbbsRaised, kNoColour, highlight_, highlightDk_, shadow_,
-                           shadowDk_);
+            DrawBorderRect(dc, 1, 1, W - 2, H - 2, tbbsRaised, kNoColour, colours_.HighlightColor,
+                           colours_.HighlightDkColor, colours_.ShadowColor, colours_.ShadowDkColor);
             return;
         default:
             return up();
@@ -606,10 +449,10 @@ plat::RECT rkxButton::PaintCaption(plat::HDC dc, int m, int aw, int ah, int d) {
     plat::OffsetRect(&box, d, d);
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (Enabled()) {
-        DrawAlignedText(dc, caption_, box.left, box.top, w, h, kCaptionDraw, foreColor_);
+        DrawAlignedText(dc, caption_, box.left, box.top, w, h, kCaptionDraw, colours_.ForeColor);
     } else {
-        DrawAlignedText(dc, caption_, box.left + 1, box.top + 1, w, h, kCaptionDraw, highlight_);
-        DrawAlignedText(dc, caption_, box.left, box.top, w, h, kCaptionDraw, shadow_);
+        DrawAlignedText(dc, caption_, box.left + 1, box.top + 1, w, h, kCaptionDraw, colours_.HighlightColor);
+        DrawAlignedText(dc, caption_, box.left, box.top, w, h, kCaptionDraw, colours_.ShadowColor);
     }
     return box;
 }

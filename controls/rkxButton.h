@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/ControlBase.h"
+#include "framework/PropertyTable.h"
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
 #include "host/HostTimer.h"
@@ -60,51 +61,53 @@ class rkxButton : public ControlBase {
     void Refresh() override;
     void About();
 
-    // ---- properties ----
+    // ---- properties (their rules: Properties()) ----
     const std::string& Caption() const { return caption_; }
-    void SetCaption(const std::string& value);
+    void SetCaption(const std::string& value) { Properties().Set(*this, "Caption", value); }
     int32_t CaptionAlignment() const { return captionAlignment_; }
-    void SetCaptionAlignment(int32_t value);
+    void SetCaptionAlignment(int32_t value) { Properties().Set(*this, "CaptionAlignment", value); }
     int16_t CaptionOffsetX() const { return captionOffsetX_; }
-    void SetCaptionOffsetX(int16_t value);
+    void SetCaptionOffsetX(int16_t value) { Properties().Set(*this, "CaptionOffsetX", value); }
     int16_t CaptionOffsetY() const { return captionOffsetY_; }
-    void SetCaptionOffsetY(int16_t value);
+    void SetCaptionOffsetY(int16_t value) { Properties().Set(*this, "CaptionOffsetY", value); }
     const std::shared_ptr<plat::host::StdPicture>& Picture() const { return picture_; }
-    void SetPicture(std::shared_ptr<plat::host::StdPicture> value);
+    void SetPicture(std::shared_ptr<plat::host::StdPicture> value) {
+        Properties().Set(*this, "Picture", value);
+    }
     int32_t PictureAlignment() const { return pictureAlignment_; }
-    void SetPictureAlignment(int32_t value);
+    void SetPictureAlignment(int32_t value) { Properties().Set(*this, "PictureAlignment", value); }
     int16_t PictureOffsetX() const { return pictureOffsetX_; }
-    void SetPictureOffsetX(int16_t value);
+    void SetPictureOffsetX(int16_t value) { Properties().Set(*this, "PictureOffsetX", value); }
     int16_t PictureOffsetY() const { return pictureOffsetY_; }
-    void SetPictureOffsetY(int16_t value);
+    void SetPictureOffsetY(int16_t value) { Properties().Set(*this, "PictureOffsetY", value); }
     uint32_t MaskColor() const { return maskColor_; }
-    void SetMaskColor(uint32_t value);
+    void SetMaskColor(uint32_t value) { Properties().Set(*this, "MaskColor", value); }
     int32_t BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(int32_t value);
+    void SetBorderStyle(int32_t value) { Properties().Set(*this, "BorderStyle", value); }
     CCAppearanceConstants Appearance() const { return appearance_; }
-    void SetAppearance(CCAppearanceConstants value);
+    void SetAppearance(CCAppearanceConstants value) { Properties().Set(*this, "Appearance", value); }
     CCFocusRectConstants FocusRect() const { return focusRect_; }
-    void SetFocusRect(CCFocusRectConstants value);
+    void SetFocusRect(CCFocusRectConstants value) { Properties().Set(*this, "FocusRect", value); }
     bool FocusBorder() const { return focusBorder_; }
-    void SetFocusBorder(bool value);
+    void SetFocusBorder(bool value) { Properties().Set(*this, "FocusBorder", value); }
     bool Clicked() const { return clicked_; }
-    void SetClicked(bool value);
+    void SetClicked(bool value) { Properties().Set(*this, "Clicked", value); }
     bool Checked() const { return checked_; }
-    void SetChecked(bool value);
+    void SetChecked(bool value) { Properties().Set(*this, "Checked", value); }
     // Sets the surface's state and repaints (the disabled look), unless it already has that state.
     void SetEnabled(bool value);
-    uint32_t BackColor() const { return backColor_; }
-    void SetBackColor(uint32_t value);
-    uint32_t ForeColor() const { return foreColor_; }
-    void SetForeColor(uint32_t value);
-    uint32_t HighlightColor() const { return highlight_; }
-    void SetHighlightColor(uint32_t value);
-    uint32_t HighlightDkColor() const { return highlightDk_; }
-    void SetHighlightDkColor(uint32_t value);
-    uint32_t ShadowColor() const { return shadow_; }
-    void SetShadowColor(uint32_t value);
-    uint32_t ShadowDkColor() const { return shadowDk_; }
-    void SetShadowDkColor(uint32_t value);
+    uint32_t BackColor() const { return colours_.BackColor; }
+    void SetBackColor(uint32_t value) { Properties().Set(*this, "BackColor", value); }
+    uint32_t ForeColor() const { return colours_.ForeColor; }
+    void SetForeColor(uint32_t value) { Properties().Set(*this, "ForeColor", value); }
+    uint32_t HighlightColor() const { return colours_.HighlightColor; }
+    void SetHighlightColor(uint32_t value) { Properties().Set(*this, "HighlightColor", value); }
+    uint32_t HighlightDkColor() const { return colours_.HighlightDkColor; }
+    void SetHighlightDkColor(uint32_t value) { Properties().Set(*this, "HighlightDkColor", value); }
+    uint32_t ShadowColor() const { return colours_.ShadowColor; }
+    void SetShadowColor(uint32_t value) { Properties().Set(*this, "ShadowColor", value); }
+    uint32_t ShadowDkColor() const { return colours_.ShadowDkColor; }
+    void SetShadowDkColor(uint32_t value) { Properties().Set(*this, "ShadowDkColor", value); }
 
     // ---- run-time state, for tests and the property pages ----
     bool Pressed() const { return pressed_; }
@@ -113,8 +116,11 @@ class rkxButton : public ControlBase {
     const std::shared_ptr<plat::host::HostTimer>& tmrButtonTimeOut() const { return tmrButtonTimeOut_; }
 
   private:
-    // Stores a value that differs from the current one, reports it under its name and repaints.
-    template <class V> void Assign(V& field, V value, const char* name);
+    // The saved properties: defaults, ranges and what each assignment does.
+    static const PropertyTable<rkxButton>& Properties();
+    void CaptionChanged();
+    void AppearanceChanged();
+    void RepaintIfFocused();
     // The hover timer runs exactly in run mode while the extender is visible.
     void SetTimerByVisibility();
     void SetTimer(bool on);
@@ -143,12 +149,7 @@ class rkxButton : public ControlBase {
     bool focusBorder_ = true;
     bool clicked_ = false;
     bool checked_ = false;
-    uint32_t backColor_ = kDefaultBackColor;
-    uint32_t foreColor_ = kDefaultForeColor;
-    uint32_t highlight_ = kDefaultHighlightColor;
-    uint32_t highlightDk_ = kDefaultHighlightDkColor;
-    uint32_t shadow_ = kDefaultShadowColor;
-    uint32_t shadowDk_ = kDefaultShadowDkColor;
+    ColourRoles colours_;
 
     bool pressed_ = false;
     bool hasFocus_ = false;

@@ -5,7 +5,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/MouseState.h"
-#include "framework/PropertyReader.h"
+#include "framework/PropertyTable.h"
 #include "framework/modGDI.h"
 #include "gdi/Gdi.h"
 #include "host/ClassBuilder.h"
@@ -33,6 +33,12 @@ constexpr plat::UINT kCaptionFlags =
 void FillBox(plat::HDC dc, int x1, int y1, int x2, int y2, plat::OLE_COLOR colour) {
     if (x2 < x1 || y2 < y1) return;
     FillSolid(dc, x1, y1, x2 - x1 + 1, y2 - y1 + 1, colour);
+}
+
+// The default caption: the control's name on its form.
+std::string ExtenderName(const rkxContainer& c) {
+    auto ext = c.GetExtender();
+    return ext ? ext->Name() : std::string();
 }
 
 // One step of reading or spreading state: a failure skips the step and nothing else.
@@ -63,45 +69,63 @@ std::vector<std::shared_ptr<Extender>> ContainedControls(const std::shared_ptr<E
 
 } // namespace
 
+const PropertyTable<rkxContainer>& rkxContainer::Properties() {
+    using T = rkxContainer;
+    using P = PropertyTable<T>;
+    using plat::host::DISPID_BACKCOLOR, plat::host::DISPID_FORECOLOR;
+    static const P table =
+        P().MousePointer(0x6803000F)
+            .MouseIcon(0x6803000E)
+            .Field("BorderStyle", plat::host::DISPID_BORDERSTYLE, &T::borderStyle_, tbbsEtched)
+            .Range(tbbsNone, tbbsEtched)
+            .Returns("CCTBBorderStyleConstants")
+            .Colour("BackColor", DISPID_BACKCOLOR, &T::colours_, &ColourRoles::BackColor, kDefaultBackColor)
+            .Field("HeaderBackColor", 0x68030005, &T::headerBackColor_, kDefaultBackColor)
+            .Returns("OLE_COLOR")
+            .Colour("ForeColor", DISPID_FORECOLOR, &T::colours_, &ColourRoles::ForeColor, kDefaultForeColor)
+            .Colour("HighlightColor", 0x68030004, &T::colours_, &ColourRoles::HighlightColor,
+                    kDefaultHighlightColor)
+            .Colour("HighlightDkColor", 0x68030003, &T::colours_, &ColourRoles::HighlightDkColor,
+                    kDefaultHighlightDkColor)
+            .Colour("ShadowColor", 0x68030002, &T::colours_, &ColourRoles::ShadowColor, kDefaultShadowColor)
+            .Colour("ShadowDkColor", 0x68030001, &T::colours_, &ColourRoles::ShadowDkColor,
+                    kDefaultShadowDkColor)
+            .Font()
+            .Field("Caption", plat::host::DISPID_CAPTION, &T::caption_, ExtenderName)
+            .Field("CaptionAlignment", 0x68030006, &T::captionAlignment_, 0)
+            .Range(0, 2)
+            .Then(&T::RepaintCaption)
+            .Field("CaptionStyle", 0x68030007, &T::captionStyle_, accsFrame)
+            .Range(accsNone, accsHeader)
+            .Returns("CCCCaptionStyleConstants")
+            .Field("BackStyle", plat::host::DISPID_BACKSTYLE, &T::backStyle_, ccbsxOpaque)
+            .Range(ccbsxTransparent, ccbsxPartial)
+            .Returns("CCBackStyleExConstants")
+            .Field("ExtendedDisable", 0x68030008, &T::extendedDisable_, false)
+            .ReportOnly()
+            // Through SetEnabled, so that ExtendedDisable (read just before) reaches the contained controls.
+            .Enabled(plat::host::DISPID_ENABLED, true);
+    return table;
+}
+
 const plat::host::ClassInfo& rkxContainer::Class() const {
     static const plat::host::ClassInfo info = [] {
         using T = rkxContainer;
         using namespace plat::host;
-        auto colour = [](ClassBuilder<T>& b, const char* name, DISPID id, uint32_t (T::*get)() const,
-                         void (T::*set)(uint32_t)) { b.Property(name, id, get, set).Returns("OLE_COLOR"); };
         ClassBuilder<T> b("rkxContainer", "UxKit2.rkxContainer");
         b.Property(
              "Redraw", 0x40030011, +[](T& c) { return c.Redraw; }, +[](T& c, bool v) { c.Redraw = v; })
             .Hidden()
-            .Property("MousePointer", 0x6803000F, &T::MousePointer, &T::SetMousePointer)
-            .Property("MouseIcon", 0x6803000E, &T::MouseIcon, &T::SetMouseIcon)
             .Get("hDC", 0x6803000D, &T::hDC)
             .Get("hWnd", DISPID_HWND, &T::hWnd)
             .Method("ForceResize", 0x60030010, &T::ForceResize)
             .Get("ClientTop", 0x6803000C, &T::ClientTop)
             .Get("ClientLeft", 0x6803000B, &T::ClientLeft)
             .Get("ClientWidth", 0x6803000A, &T::ClientWidth)
-            .Get("ClientHeight", 0x68030009, &T::ClientHeight)
-            .Property("Enabled", DISPID_ENABLED, &T::Enabled, &T::SetEnabled)
-            .Property("ExtendedDisable", 0x68030008, &T::ExtendedDisable, &T::SetExtendedDisable)
-            .Property("BackStyle", DISPID_BACKSTYLE, &T::BackStyle, &T::SetBackStyle)
-            .Returns("CCBackStyleExConstants")
-            .Method("About", DISPID_ABOUTBOX, &T::About)
-            .Property("CaptionStyle", 0x68030007, &T::CaptionStyle, &T::SetCaptionStyle)
-            .Returns("CCCCaptionStyleConstants")
-            .Property("CaptionAlignment", 0x68030006, &T::CaptionAlignment, &T::SetCaptionAlignment)
-            .Property("Caption", DISPID_CAPTION, &T::Caption, &T::SetCaption)
-            .Method("Refresh", 0x60030012, &T::Refresh);
-        colour(b, "BackColor", DISPID_BACKCOLOR, &T::BackColor, &T::SetBackColor);
-        colour(b, "HeaderBackColor", 0x68030005, &T::HeaderBackColor, &T::SetHeaderBackColor);
-        colour(b, "HighlightColor", 0x68030004, &T::HighlightColor, &T::SetHighlightColor);
-        colour(b, "HighlightDkColor", 0x68030003, &T::HighlightDkColor, &T::SetHighlightDkColor);
-        colour(b, "ShadowColor", 0x68030002, &T::ShadowColor, &T::SetShadowColor);
-        colour(b, "ShadowDkColor", 0x68030001, &T::ShadowDkColor, &T::SetShadowDkColor);
-        colour(b, "ForeColor", DISPID_FORECOLOR, &T::ForeColor, &T::SetForeColor);
-        b.Property("Font", DISPID_FONT, &T::Font, &T::SetFont)
-            .Property("BorderStyle", DISPID_BORDERSTYLE, &T::BorderStyle, &T::SetBorderStyle)
-            .Returns("CCTBBorderStyleConstants")
+            .Get("ClientHeight", 0x68030009, &T::ClientHeight);
+        Properties().Describe(b);
+        b.Method("About", DISPID_ABOUTBOX, &T::About)
+            .Method("Refresh", 0x60030012, &T::Refresh)
             .Event("Click", DISPID_CLICK)
             .Event("RightClick", 1)
             .Event("DblClick", DISPID_DBLCLICK)
@@ -132,18 +156,7 @@ void rkxContainer::Initialize() {
 
 void rkxContainer::InitProperties() {
     Redraw = false;
-    backStyle_ = ccbsxOpaque;
-    if (auto ext = GetExtender()) caption_ = ext->Name();
-    captionStyle_ = accsFrame;
-    borderStyle_ = tbbsEtched;
-    captionAlignment_ = 0;
-    extendedDisable_ = false;
-    backColor_ = headerBackColor_ = kDefaultBackColor;
-    foreColor_ = kDefaultForeColor;
-    highlight_ = kDefaultHighlightColor;
-    highlightDk_ = kDefaultHighlightDkColor;
-    shadow_ = kDefaultShadowColor;
-    shadowDk_ = kDefaultShadowDkColor;
+    Properties().Reset(*this);
     // The ambient font goes to the surface only; the kept font object stays unset until assigned.
     if (auto* s = Surface()) s->SetFont(Ambient().font->Clone());
     Redraw = true;
@@ -151,57 +164,15 @@ void rkxContainer::InitProperties() {
 }
 
 void rkxContainer::ReadProperties(PropertyBag& bag) {
-    using namespace plat::host;
     Redraw = false;
-    PropertyReader reader(bag);
-    reader.Read("MousePointer", int16_t{0}, [&](const Variant& v) { SetMousePointer(CInt(v)); });
-    reader.Read("MouseIcon", Variant::Nothing(),
-                [&](const Variant& v) { SetMouseIcon(std::dynamic_pointer_cast<StdPicture>(CObj(v))); });
-    reader.Enum("BorderStyle", tbbsEtched, tbbsEtched, borderStyle_);
-    reader.Colour("BackColor", kDefaultBackColor, backColor_);
-    reader.Colour("HeaderBackColor", kDefaultBackColor, headerBackColor_);
-    reader.Colour("ForeColor", kDefaultForeColor, foreColor_);
-    reader.Colour("HighlightColor", kDefaultHighlightColor, highlight_);
-    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, highlightDk_);
-    reader.Colour("ShadowColor", kDefaultShadowColor, shadow_);
-    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, shadowDk_);
-    ReadFont(bag);
-    auto ext = GetExtender();
-    reader.Read("Caption", ext ? ext->Name() : std::string(), [&](const Variant& v) { caption_ = CStr(v); });
-    reader.Enum("CaptionAlignment", 0, 2, captionAlignment_);
-    reader.Enum("CaptionStyle", accsFrame, accsHeader, captionStyle_);
-    reader.Enum("BackStyle", ccbsxOpaque, ccbsxPartial, backStyle_);
-    reader.Boolean("ExtendedDisable", false, extendedDisable_);
-    reader.Read("Enabled", true, [&](const Variant& v) { SetEnabled(CBool(v)); });
+    Properties().Read(*this, bag);
     Redraw = true;
     Refresh();
     SubscribeColourChanges();
 }
 
 void rkxContainer::WriteProperties(PropertyBag& bag) {
-    using plat::host::StdPicture;
-    bag.WriteProperty("MousePointer", Variant(MousePointer()), Variant(int16_t(0)));
-    bag.WriteProperty("MouseIcon", MouseIcon() ? Variant(MouseIcon()) : Variant::Nothing(),
-                      Variant::Nothing());
-    bag.WriteProperty("BorderStyle", Variant(borderStyle_), Variant(int32_t(tbbsEtched)));
-    bag.WriteProperty("BackColor", Variant(backColor_), Variant(kDefaultBackColor));
-    bag.WriteProperty("HeaderBackColor", Variant(headerBackColor_), Variant(kDefaultBackColor));
-    bag.WriteProperty("ForeColor", Variant(foreColor_), Variant(kDefaultForeColor));
-    bag.WriteProperty("HighlightColor", Variant(highlight_), Variant(kDefaultHighlightColor));
-    bag.WriteProperty("HighlightDkColor", Variant(highlightDk_), Variant(kDefaultHighlightDkColor));
-    bag.WriteProperty("ShadowColor", Variant(shadow_), Variant(kDefaultShadowColor));
-    bag.WriteProperty("ShadowDkColor", Variant(shadowDk_), Variant(kDefaultShadowDkColor));
-    auto font = Font();
-    if (!font && Surface()) font = Surface()->Font();
-    if (font) bag.WriteProperty("Font", Variant(font), Variant(Ambient().font));
-    auto ext = GetExtender();
-    bag.WriteProperty("Caption", Variant(caption_), Variant(ext ? ext->Name() : std::string()));
-    bag.WriteProperty("CaptionAlignment", Variant(captionAlignment_), Variant(int32_t(0)));
-    bag.WriteProperty("CaptionStyle", Variant(static_cast<int32_t>(captionStyle_)),
-                      Variant(int32_t(accsFrame)));
-    bag.WriteProperty("BackStyle", Variant(static_cast<int32_t>(backStyle_)), Variant(int32_t(ccbsxOpaque)));
-    bag.WriteProperty("ExtendedDisable", Variant(extendedDisable_), Variant(false));
-    bag.WriteProperty("Enabled", Variant(Enabled()), Variant(true));
+    Properties().Write(*this, bag);
 }
 
 void rkxContainer::Resize() {
@@ -223,78 +194,8 @@ void rkxContainer::About() {
 
 // ---- properties ------------------------------------------------------------------------------------
 
-void rkxContainer::Changed(const char* name, bool repaint) {
-    PropertyChanged(name);
-    if (repaint) Refresh();
-}
-
-void rkxContainer::SetCaption(std::string caption) {
-    caption_ = std::move(caption);
-    Changed("Caption");
-}
-
-void rkxContainer::SetCaptionStyle(CCCCaptionStyleConstants style) {
-    if (style < accsNone || style > accsHeader) return ReportError("CaptionStyle (Let)", 380, "");
-    captionStyle_ = style;
-    Changed("CaptionStyle");
-}
-
-void rkxContainer::SetCaptionAlignment(int32_t alignment) {
-    if (alignment < 0 || alignment > 2) return ReportError("CaptionAlignment (Let)", 380, "");
-    captionAlignment_ = alignment;
-    Changed("CaptionAlignment", !caption_.empty());
-}
-
-void rkxContainer::SetBackStyle(CCBackStyleExConstants style) {
-    if (style < ccbsxTransparent || style > ccbsxPartial) return ReportError("BackStyle (Let)", 380, "");
-    backStyle_ = style;
-    Changed("BackStyle");
-}
-
-void rkxContainer::SetBorderStyle(int32_t style) {
-    if (style < tbbsNone || style > tbbsEtched) return ReportError("BorderStyle (Let)", 380, "");
-    borderStyle_ = style;
-    Changed("BorderStyle");
-}
-
-void rkxContainer::SetBackColor(uint32_t colour) {
-    backColor_ = colour;
-    Changed("BackColor");
-}
-
-void rkxContainer::SetHeaderBackColor(uint32_t colour) {
-    headerBackColor_ = colour;
-    Changed("HeaderBackColor");
-}
-
-void rkxContainer::SetForeColor(uint32_t colour) {
-    foreColor_ = colour;
-    Changed("ForeColor");
-}
-
-void rkxContainer::SetHighlightColor(uint32_t colour) {
-    highlight_ = colour;
-    Changed("HighlightColor");
-}
-
-void rkxContainer::SetHighlightDkColor(uint32_t colour) {
-    highlightDk_ = colour;
-    Changed("HighlightDkColor");
-}
-
-void rkxContainer::SetShadowColor(uint32_t colour) {
-    shadow_ = colour;
-    Changed("ShadowColor");
-}
-
-void rkxContainer::SetShadowDkColor(uint32_t colour) {
-    shadowDk_ = colour;
-    Changed("ShadowDkColor");
-}
-
-void rkxContainer::SetExtendedDisable(bool value) {
-    extendedDisable_ = value;
-    Changed("ExtendedDisable", false);
+void rkxContainer::RepaintCaption() {
+    if (!caption_.empty()) Refresh();
 }
 
 void rkxContainer::SetEnabled(bool enabled) {
@@ -308,7 +209,7 @@ void rkxContainer::SetEnabled(bool enabled) {
 
 plat::COLORREF rkxContainer::TransparencyKey() const {
     // A body that is itself light magenta would vanish with the usual key.
-    return TranslateColour(backColor_) == kMagentaKey ? kGreenKey : kMagentaKey;
+    return TranslateColour(colours_.BackColor) == kMagentaKey ? kGreenKey : kMagentaKey;
 }
 
 void rkxContainer::Refresh() {
@@ -323,7 +224,7 @@ void rkxContainer::Refresh() {
     constexpr double tpp = plat::host::kTwipsPerPixel;
 
     Painting = true;
-    s->SetBackColor(backStyle_ == ccbsxOpaque ? backColor_ : key);
+    s->SetBackColor(backStyle_ == ccbsxOpaque ? colours_.BackColor : key);
     s->Cls();
 
     int ft = 0, ct = 0, ci = 0;
@@ -350,23 +251,25 @@ void rkxContainer::Refresh() {
     clientLeft_ = static_cast<float>(bw * tpp);
     clientWidth_ = static_cast<float>((W - 2 * bw) * tpp);
 
-    FillBox(dc, -1, ft, W + 1, H + 1, backStyle_ == ccbsxTransparent ? key : backColor_);
-    DrawControlBorder(dc, borderStyle_, W, H, backColor_, highlight_, highlightDk_, shadow_, shadowDk_, 0,
-                      UserMode(), ft);
+    FillBox(dc, -1, ft, W + 1, H + 1, backStyle_ == ccbsxTransparent ? key : colours_.BackColor);
+    DrawControlBorder(dc, borderStyle_, W, H, colours_.BackColor, colours_.HighlightColor,
+                      colours_.HighlightDkColor, colours_.ShadowColor, colours_.ShadowDkColor, 0, UserMode(),
+                      ft);
 
     if (captionStyle_ == accsFlat) {
         const int hh = th + 3;
         FillBox(dc, bw, bw, W - 2 * bw, hh, headerBackColor_);
-        DrawLine(dc, bw, hh + 1, W - bw, hh + 1, shadow_);
-        DrawLine(dc, bw, hh + 2, W - bw, hh + 2, highlight_);
+        DrawLine(dc, bw, hh + 1, W - bw, hh + 1, colours_.ShadowColor);
+        DrawLine(dc, bw, hh + 2, W - bw, hh + 2, colours_.HighlightColor);
         clientTop_ = static_cast<float>((hh + 3) * tpp);
     } else if (captionStyle_ == accsHeader) {
         const int hh = th + 4;
-        DrawBorderRect(dc, bw, bw, W - 2 * bw, hh, tbbsRaisedDouble, headerBackColor_, highlight_,
-                       highlightDk_, shadow_, shadowDk_);
+        DrawBorderRect(dc, bw, bw, W - 2 * bw, hh, tbbsRaisedDouble, headerBackColor_,
+                       colours_.HighlightColor, colours_.HighlightDkColor, colours_.ShadowColor,
+                       colours_.ShadowDkColor);
         clientTop_ = static_cast<float>((hh + 3) * tpp);
     } else if (captionStyle_ == accsFrame && borderStyle_ == tbbsNone) {
-        Draw3DBox(dc, 0, th / 2, W, 2, shadow_, highlight_);
+        Draw3DBox(dc, 0, th / 2, W, 2, colours_.ShadowColor, colours_.HighlightColor);
     }
     clientHeight_ = static_cast<float>((H - bw) * tpp) - clientTop_;
 
@@ -394,15 +297,16 @@ void rkxContainer::PaintCaption(plat::HDC dc, int W, int th, int ft, int ct, int
         const int g = captionAlignment_ == 1   ? W - (bw + 5 + tw)
                       : captionAlignment_ == 2 ? (W - tw) / 2
                                                : ci + bw;
-        FillBox(dc, g, ft, g + tw, ft + th / 2, backStyle_ == ccbsxTransparent ? key : backColor_);
+        FillBox(dc, g, ft, g + tw, ft + th / 2, backStyle_ == ccbsxTransparent ? key : colours_.BackColor);
     }
     const int x = ci + bw;
     const int h = s->TextHeight(shown);
     if (Enabled()) {
-        DrawAlignedText(dc, shown, x, ct, W - 2 * x, h, align | kCaptionFlags, foreColor_);
+        DrawAlignedText(dc, shown, x, ct, W - 2 * x, h, align | kCaptionFlags, colours_.ForeColor);
     } else {
-        DrawAlignedText(dc, shown, x + 1, ct + 1, W - 2 * x, h, align | kCaptionFlags, highlight_);
-        DrawAlignedText(dc, shown, x, ct, W - 2 * x, h, align | kCaptionFlags, shadow_);
+        DrawAlignedText(dc, shown, x + 1, ct + 1, W - 2 * x, h, align | kCaptionFlags,
+                        colours_.HighlightColor);
+        DrawAlignedText(dc, shown, x, ct, W - 2 * x, h, align | kCaptionFlags, colours_.ShadowColor);
     }
 }
 
@@ -412,7 +316,7 @@ void rkxContainer::KeepContainedControls(plat::HDC dc) {
         const int top = static_cast<int>(held->Top() / plat::host::kTwipsPerPixel);
         const int width = static_cast<int>(held->Width() / plat::host::kTwipsPerPixel);
         const int height = static_cast<int>(held->Height() / plat::host::kTwipsPerPixel);
-        FillBox(dc, left, top, left + width - 1, top + height - 1, backColor_);
+        FillBox(dc, left, top, left + width - 1, top + height - 1, colours_.BackColor);
     }
 }
 

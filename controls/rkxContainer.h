@@ -10,6 +10,7 @@
 
 #include "core/Types.h"
 #include "framework/ControlBase.h"
+#include "framework/PropertyTable.h"
 #include "framework/modGDI.h"
 
 namespace uxkit2 {
@@ -47,33 +48,33 @@ class rkxContainer : public ControlBase {
     void ForceResize() { Resize(); }
     void About();
 
-    // ---- properties ----
+    // ---- properties (their rules: Properties()) ----
     const std::string& Caption() const { return caption_; }
-    void SetCaption(std::string caption);
+    void SetCaption(std::string caption) { Properties().Set(*this, "Caption", std::move(caption)); }
     CCCCaptionStyleConstants CaptionStyle() const { return captionStyle_; }
-    void SetCaptionStyle(CCCCaptionStyleConstants style);
+    void SetCaptionStyle(CCCCaptionStyleConstants style) { Properties().Set(*this, "CaptionStyle", style); }
     int32_t CaptionAlignment() const { return captionAlignment_; }
-    void SetCaptionAlignment(int32_t alignment);
+    void SetCaptionAlignment(int32_t alignment) { Properties().Set(*this, "CaptionAlignment", alignment); }
     CCBackStyleExConstants BackStyle() const { return backStyle_; }
-    void SetBackStyle(CCBackStyleExConstants style);
+    void SetBackStyle(CCBackStyleExConstants style) { Properties().Set(*this, "BackStyle", style); }
     int32_t BorderStyle() const { return borderStyle_; }
-    void SetBorderStyle(int32_t style);
-    uint32_t BackColor() const { return backColor_; }
-    void SetBackColor(uint32_t colour);
+    void SetBorderStyle(int32_t style) { Properties().Set(*this, "BorderStyle", style); }
+    uint32_t BackColor() const { return colours_.BackColor; }
+    void SetBackColor(uint32_t colour) { Properties().Set(*this, "BackColor", colour); }
     uint32_t HeaderBackColor() const { return headerBackColor_; }
-    void SetHeaderBackColor(uint32_t colour);
-    uint32_t ForeColor() const { return foreColor_; }
-    void SetForeColor(uint32_t colour);
-    uint32_t HighlightColor() const { return highlight_; }
-    void SetHighlightColor(uint32_t colour);
-    uint32_t HighlightDkColor() const { return highlightDk_; }
-    void SetHighlightDkColor(uint32_t colour);
-    uint32_t ShadowColor() const { return shadow_; }
-    void SetShadowColor(uint32_t colour);
-    uint32_t ShadowDkColor() const { return shadowDk_; }
-    void SetShadowDkColor(uint32_t colour);
+    void SetHeaderBackColor(uint32_t colour) { Properties().Set(*this, "HeaderBackColor", colour); }
+    uint32_t ForeColor() const { return colours_.ForeColor; }
+    void SetForeColor(uint32_t colour) { Properties().Set(*this, "ForeColor", colour); }
+    uint32_t HighlightColor() const { return colours_.HighlightColor; }
+    void SetHighlightColor(uint32_t colour) { Properties().Set(*this, "HighlightColor", colour); }
+    uint32_t HighlightDkColor() const { return colours_.HighlightDkColor; }
+    void SetHighlightDkColor(uint32_t colour) { Properties().Set(*this, "HighlightDkColor", colour); }
+    uint32_t ShadowColor() const { return colours_.ShadowColor; }
+    void SetShadowColor(uint32_t colour) { Properties().Set(*this, "ShadowColor", colour); }
+    uint32_t ShadowDkColor() const { return colours_.ShadowDkColor; }
+    void SetShadowDkColor(uint32_t colour) { Properties().Set(*this, "ShadowDkColor", colour); }
     bool ExtendedDisable() const { return extendedDisable_; }
-    void SetExtendedDisable(bool value);
+    void SetExtendedDisable(bool value) { Properties().Set(*this, "ExtendedDisable", value); }
     // Sets the surface's state, repaints, and with ExtendedDisable passes the value on to every
     // contained control that accepts it.
     void SetEnabled(bool enabled);
@@ -88,10 +89,13 @@ class rkxContainer : public ControlBase {
     plat::COLORREF TransparencyKey() const;
 
   private:
+    // The saved properties: defaults, ranges and what each assignment does.
+    static const PropertyTable<rkxContainer>& Properties();
+    // The caption's alignment shows only with a caption.
+    void RepaintCaption();
     // A double click of any button is DblClick.
     bool DoubleClicks(int16_t) const override { return true; }
     const char* ClickOf(const MouseRelease& release) const override;
-    void Changed(const char* name, bool repaint = true);
     void PaintCaption(plat::HDC dc, int W, int th, int ft, int ct, int ci, int bw, plat::COLORREF key);
     void KeepContainedControls(plat::HDC dc);
 
@@ -100,13 +104,8 @@ class rkxContainer : public ControlBase {
     int32_t captionAlignment_ = 0;
     CCBackStyleExConstants backStyle_ = ccbsxOpaque;
     int32_t borderStyle_ = tbbsEtched;
-    uint32_t backColor_ = kDefaultBackColor;
+    ColourRoles colours_;
     uint32_t headerBackColor_ = kDefaultBackColor;
-    uint32_t foreColor_ = kDefaultForeColor;
-    uint32_t highlight_ = kDefaultHighlightColor;
-    uint32_t highlightDk_ = kDefaultHighlightDkColor;
-    uint32_t shadow_ = kDefaultShadowColor;
-    uint32_t shadowDk_ = kDefaultShadowDkColor;
     bool extendedDisable_ = false;
     float clientLeft_ = 0, clientTop_ = 0, clientWidth_ = 0, clientHeight_ = 0;
 };

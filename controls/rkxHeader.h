@@ -12,6 +12,7 @@
 
 #include "controls/HeaderPainting.h"
 #include "framework/ControlBase.h"
+#include "framework/PropertyTable.h"
 #include "painting/clsLogFont.h"
 
 namespace uxkit2 {
@@ -29,37 +30,38 @@ class rkxHeader : public ControlBase {
     void Terminate() override;
     void HandleInput(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
-    // ---- properties ----
-    int32_t Alignment() const { return look_.Alignment; }
-    void SetAlignment(int32_t value); // 0 left, 1 right, 2 centre
+    // ---- properties (their rules: Properties()) ----
+    int32_t Alignment() const { return look_.Alignment; } // 0 left, 1 right, 2 centre
+    void SetAlignment(int32_t value) { Properties().Set(*this, "Alignment", value); }
     int32_t BackStyle() const { return look_.BackStyle; }
-    void SetBackStyle(int32_t value);
+    void SetBackStyle(int32_t value) { Properties().Set(*this, "BackStyle", value); }
     int16_t Margin() const { return look_.Margin; }
-    void SetMargin(int16_t value);
+    void SetMargin(int16_t value) { Properties().Set(*this, "Margin", value); }
     int32_t Orientation() const { return look_.Orientation; }
+    // Swaps width and height, and docks a docked header on the side that fits.
     void SetOrientation(int32_t value);
     const std::string& Caption() const { return look_.Caption; }
-    void SetCaption(const std::string& value);
+    void SetCaption(const std::string& value) { Properties().Set(*this, "Caption", value); }
     int32_t Style() const { return look_.Style; }
-    void SetStyle(int32_t value);
+    void SetStyle(int32_t value) { Properties().Set(*this, "Style", value); }
     int32_t BorderStyle() const { return look_.BorderStyle; }
-    void SetBorderStyle(int32_t value);
+    void SetBorderStyle(int32_t value) { Properties().Set(*this, "BorderStyle", value); }
     uint32_t GradientStartColor() const { return look_.GradientStartColor; }
-    void SetGradientStartColor(uint32_t value);
+    void SetGradientStartColor(uint32_t value) { Properties().Set(*this, "GradientStartColor", value); }
     uint32_t GradientEndColor() const { return look_.GradientEndColor; }
-    void SetGradientEndColor(uint32_t value);
+    void SetGradientEndColor(uint32_t value) { Properties().Set(*this, "GradientEndColor", value); }
     uint32_t BackColor() const { return look_.BackColor; }
-    void SetBackColor(uint32_t value);
+    void SetBackColor(uint32_t value) { Properties().Set(*this, "BackColor", value); }
     uint32_t ForeColor() const { return look_.ForeColor; }
-    void SetForeColor(uint32_t value);
+    void SetForeColor(uint32_t value) { Properties().Set(*this, "ForeColor", value); }
     uint32_t HighlightColor() const { return look_.HighlightColor; }
-    void SetHighlightColor(uint32_t value);
+    void SetHighlightColor(uint32_t value) { Properties().Set(*this, "HighlightColor", value); }
     uint32_t HighlightDkColor() const { return look_.HighlightDkColor; }
-    void SetHighlightDkColor(uint32_t value);
+    void SetHighlightDkColor(uint32_t value) { Properties().Set(*this, "HighlightDkColor", value); }
     uint32_t ShadowColor() const { return look_.ShadowColor; }
-    void SetShadowColor(uint32_t value);
+    void SetShadowColor(uint32_t value) { Properties().Set(*this, "ShadowColor", value); }
     uint32_t ShadowDkColor() const { return look_.ShadowDkColor; }
-    void SetShadowDkColor(uint32_t value);
+    void SetShadowDkColor(uint32_t value) { Properties().Set(*this, "ShadowDkColor", value); }
 
     // ---- methods ----
     // The complete repaint; never raises.
@@ -70,8 +72,10 @@ class rkxHeader : public ControlBase {
     const clsLogFont* RotatedFont() const { return rotated_.get(); }
 
   private:
-    // Stores a colour, reports it under its name and repaints.
-    void SetColour(uint32_t& field, uint32_t value, const char* name);
+    // The saved properties: defaults, ranges and what each assignment does.
+    static const PropertyTable<rkxHeader>& Properties();
+    void RepaintCaption();
+    // The size rule, then a repaint.
     void ApplySizeRule();
 
     HeaderLook look_;

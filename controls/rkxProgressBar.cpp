@@ -2,7 +2,7 @@
 
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
-#include "framework/PropertyReader.h"
+#include "framework/PropertyTable.h"
 #include "host/ControlSurface.h"
 #include "host/TypeLibrary.h"
 #include "user/User.h"
@@ -24,59 +24,64 @@ plat::PicturePtr PictureOf(const std::shared_ptr<StdPicture>& picture) {
 
 } // namespace
 
+const PropertyTable<rkxProgressBar>& rkxProgressBar::Properties() {
+    using T = rkxProgressBar;
+    using P = PropertyTable<T>;
+    using L = ProgressBarLook;
+    static const P table =
+        P().Font(0x68030010)
+            .Colour("BackColor", 0x68030004, &T::look_, &L::BackColor, kDefaultBackColor)
+            .Colour("HighlightColor", 0x68030003, &T::look_, &L::HighlightColor, kDefaultHighlightColor)
+            .Colour("HighlightDkColor", 0x68030002, &T::look_, &L::HighlightDkColor, kDefaultHighlightDkColor)
+            .Colour("ShadowColor", 0x68030001, &T::look_, &L::ShadowColor, kDefaultShadowColor)
+            .Colour("ShadowDkColor", 0x68030000, &T::look_, &L::ShadowDkColor, kDefaultShadowDkColor)
+            .Field("BorderStyle", 0x68030005, &T::look_, &L::BorderStyle, tbbsInset)
+            .Range(tbbsNone, tbbsEtched)
+            .Returns("CCTBBorderStyleConstants")
+            .Field("Scrolling", 0x68030006, &T::look_, &L::Scrolling, pbssStandard)
+            .Range(pbssStandard, pbssSmooth)
+            .Returns("CCPBScrollStyleConstants")
+            .Field("Min", 0x68030008, &T::look_, &L::Min, 0)
+            .Field("Max", 0x68030007, &T::look_, &L::Max, 100)
+            // Read as saved: no clamping, no Change.
+            .Field("Value", DISPID_VALUE, &T::value_, 0)
+            .Setter(&T::SetValue)
+            .Colour("BarColor", 0x68030009, &T::look_, &L::BarColor, kDefaultBarColor)
+            .Field("Orientation", 0x6803000A, &T::look_, &L::Orientation, ccoHorizontal)
+            .Range(ccoHorizontal, ccoVertical)
+            .Returns("CCOrientationConstants")
+            .Field("BackStyle", 0x6803000B, &T::look_, &L::BackStyle, ccbsOpaque)
+            .Range(ccbsTransparent, ccbsOpaque)
+            .Returns("CCBackStyleConstants")
+            .Then(&T::BackStyleChanged)
+            .Field("Picture", 0x6803000C, &T::picture_, nullptr)
+            .Then(&T::PicturesChanged)
+            .Field("BarPicture", 0x6803000D, &T::barPicture_, nullptr)
+            .Then(&T::PicturesChanged)
+            .Field("Caption", DISPID_CAPTION, &T::look_, &L::Caption, "~P%")
+            .Colour("ForeColor", 0x6803000E, &T::look_, &L::ForeColor, kDefaultCaptionColor)
+            .Field("Alignment", 0x6803000F, &T::look_, &L::Alignment, kAlignCentre)
+            .Range(kAlignLeft, kAlignCentre)
+            .Enabled(0x68030011);
+    return table;
+}
+
 const ClassInfo& rkxProgressBar::Class() const {
     static const ClassInfo info = [] {
         using T = rkxProgressBar;
-        auto mouseArgs = [] {
-            std::vector<ParamInfo> args = {ByRefParam("Button"), ByRefParam("Shift"), ByRefParam("X"),
-                                           ByRefParam("Y")};
-            args[0].type = args[1].type = VarType::Integer;
-            args[2].type = args[3].type = VarType::Single;
-            return args;
-        };
         ParamInfo newValue("NewValue");
         newValue.type = VarType::Long;
         ClassBuilder<T> b("rkxProgressBar", "UxKit2.rkxProgressBar");
-        b.Property("Enabled", 0x68030011, &T::Enabled, &T::SetEnabled)
-            .Property("Font", 0x68030010, &T::Font, &T::SetFont)
-            .Property("Alignment", 0x6803000F, &T::Alignment, &T::SetAlignment)
-            .Property("ForeColor", 0x6803000E, &T::ForeColor, &T::SetForeColor)
-            .Returns("OLE_COLOR")
-            .Property("Caption", DISPID_CAPTION, &T::Caption, &T::SetCaption)
-            .Property("BarPicture", 0x6803000D, &T::BarPicture, &T::SetBarPicture)
-            .Property("Picture", 0x6803000C, &T::Picture, &T::SetPicture)
-            .Method("About", DISPID_ABOUTBOX, &T::About)
-            .Property("BackStyle", 0x6803000B, &T::BackStyle, &T::SetBackStyle)
-            .Returns("CCBackStyleConstants")
-            .Property("Orientation", 0x6803000A, &T::Orientation, &T::SetOrientation)
-            .Returns("CCOrientationConstants")
-            .Property("BarColor", 0x68030009, &T::BarColor, &T::SetBarColor)
-            .Returns("OLE_COLOR")
-            .Property("Value", DISPID_VALUE, &T::Value, &T::SetValue)
-            .Property("Min", 0x68030008, &T::Min, &T::SetMin)
-            .Property("Max", 0x68030007, &T::Max, &T::SetMax)
-            .Property("Scrolling", 0x68030006, &T::Scrolling, &T::SetScrolling)
-            .Returns("CCPBScrollStyleConstants")
+        Properties().Describe(b);
+        b.Method("About", DISPID_ABOUTBOX, &T::About)
             .Method(
                 "Refresh", 0x60030018, +[](T& c) { c.Refresh(); })
-            .Property("BorderStyle", 0x68030005, &T::BorderStyle, &T::SetBorderStyle)
-            .Returns("CCTBBorderStyleConstants")
-            .Property("BackColor", 0x68030004, &T::BackColor, &T::SetBackColor)
-            .Returns("OLE_COLOR")
-            .Property("HighlightColor", 0x68030003, &T::HighlightColor, &T::SetHighlightColor)
-            .Returns("OLE_COLOR")
-            .Property("HighlightDkColor", 0x68030002, &T::HighlightDkColor, &T::SetHighlightDkColor)
-            .Returns("OLE_COLOR")
-            .Property("ShadowColor", 0x68030001, &T::ShadowColor, &T::SetShadowColor)
-            .Returns("OLE_COLOR")
-            .Property("ShadowDkColor", 0x68030000, &T::ShadowDkColor, &T::SetShadowDkColor)
-            .Returns("OLE_COLOR")
             .Event("Change", 1, {newValue})
             .Event("Click", 2)
             .Event("DblClick", 3)
-            .Event("MouseDown", 4, mouseArgs())
-            .Event("MouseMove", 5, mouseArgs())
-            .Event("MouseUp", 6, mouseArgs());
+            .Event("MouseDown", 4, MouseEventParams())
+            .Event("MouseMove", 5, MouseEventParams())
+            .Event("MouseUp", 6, MouseEventParams());
         return b.Creatable().Help("Progress bar").Build();
     }();
     return info;
@@ -106,10 +111,8 @@ void rkxProgressBar::Initialize() {
 
 void rkxProgressBar::InitProperties() {
     Redraw = false;
-    look_ = ProgressBarLook{};
-    value_ = 0;
-    picture_.reset();
-    barPicture_.reset();
+    Properties().Reset(*this);
+    PicturesTaken();
     // Each its own copy of the ambient font, so that changing it leaves the form's font alone.
     ControlBase::SetFont(Ambient().font->Clone());
     if (auto extender = GetExtender(); extender && extender->Width() == 0 && extender->Height() == 0)
@@ -121,33 +124,8 @@ void rkxProgressBar::InitProperties() {
 
 void rkxProgressBar::ReadProperties(PropertyBag& bag) {
     Redraw = false;
-    PropertyReader reader(bag);
-    ReadFont(bag);
-    reader.Colour("BackColor", kDefaultBackColor, look_.BackColor);
-    reader.Colour("HighlightColor", kDefaultHighlightColor, look_.HighlightColor);
-    reader.Colour("HighlightDkColor", kDefaultHighlightDkColor, look_.HighlightDkColor);
-    reader.Colour("ShadowColor", kDefaultShadowColor, look_.ShadowColor);
-    reader.Colour("ShadowDkColor", kDefaultShadowDkColor, look_.ShadowDkColor);
-    reader.Enum("BorderStyle", tbbsInset, tbbsEtched, look_.BorderStyle);
-    reader.Enum("Scrolling", pbssStandard, pbssSmooth, look_.Scrolling);
-    reader.Long("Min", 0, look_.Min);
-    reader.Long("Max", 100, look_.Max);
-    // As saved: no clamping, no Change.
-    reader.Long("Value", 0, value_);
-    reader.Colour("BarColor", kDefaultBarColor, look_.BarColor);
-    reader.Enum("Orientation", ccoHorizontal, ccoVertical, look_.Orientation);
-    reader.Enum("BackStyle", ccbsOpaque, ccbsOpaque, look_.BackStyle);
-    reader.Picture("Picture", picture_);
-    reader.Picture("BarPicture", barPicture_);
-    reader.Read("Caption", "~P%", [&](const Variant& v) { look_.Caption = CStr(v); });
-    reader.Colour("ForeColor", kDefaultCaptionColor, look_.ForeColor);
-    reader.Enum("Alignment", kAlignCentre, kAlignCentre, look_.Alignment);
-    reader.Read("Enabled", true, [&](const Variant& v) {
-        bool enabled = CBool(v);
-        if (auto* surface = Surface()) surface->SetEnabled(enabled);
-    });
-    look_.Picture = PictureOf(picture_);
-    look_.BarPicture = PictureOf(barPicture_);
+    Properties().Read(*this, bag);
+    PicturesTaken();
     Redraw = true;
     SubscribeColourChanges();
     ApplyBackStyle();
@@ -155,26 +133,7 @@ void rkxProgressBar::ReadProperties(PropertyBag& bag) {
 }
 
 void rkxProgressBar::WriteProperties(PropertyBag& bag) {
-    bag.WriteProperty("Font", Font(), Ambient().font);
-    bag.WriteProperty("BackColor", look_.BackColor, kDefaultBackColor);
-    bag.WriteProperty("HighlightColor", look_.HighlightColor, kDefaultHighlightColor);
-    bag.WriteProperty("HighlightDkColor", look_.HighlightDkColor, kDefaultHighlightDkColor);
-    bag.WriteProperty("ShadowColor", look_.ShadowColor, kDefaultShadowColor);
-    bag.WriteProperty("ShadowDkColor", look_.ShadowDkColor, kDefaultShadowDkColor);
-    bag.WriteProperty("BorderStyle", look_.BorderStyle, int32_t{tbbsInset});
-    bag.WriteProperty("Scrolling", look_.Scrolling, int32_t{pbssStandard});
-    bag.WriteProperty("Min", look_.Min, int32_t{0});
-    bag.WriteProperty("Max", look_.Max, int32_t{100});
-    bag.WriteProperty("Value", value_, int32_t{0});
-    bag.WriteProperty("BarColor", look_.BarColor, kDefaultBarColor);
-    bag.WriteProperty("Orientation", look_.Orientation, int32_t{ccoHorizontal});
-    bag.WriteProperty("BackStyle", look_.BackStyle, int32_t{ccbsOpaque});
-    bag.WriteProperty("Picture", picture_, Variant::Nothing());
-    bag.WriteProperty("BarPicture", barPicture_, Variant::Nothing());
-    bag.WriteProperty("Caption", look_.Caption, "~P%");
-    bag.WriteProperty("ForeColor", look_.ForeColor, kDefaultCaptionColor);
-    bag.WriteProperty("Alignment", look_.Alignment, int32_t{kAlignCentre});
-    bag.WriteProperty("Enabled", Enabled(), true);
+    Properties().Write(*this, bag);
 }
 
 void rkxProgressBar::Terminate() {
@@ -195,20 +154,8 @@ void rkxProgressBar::ReportError(int32_t number, const std::string& description)
 
 // ---- properties -----------------------------------------------------------------------------------
 
-void rkxProgressBar::Changed(const char* name) {
-    PropertyChanged(name);
-    Refresh();
-}
-
-void rkxProgressBar::SetColour(uint32_t& field, uint32_t value, const char* name) {
-    field = value;
-    Changed(name);
-}
-
-void rkxProgressBar::SetEnum(int32_t& field, int32_t value, int32_t high, const char* name) {
-    if (!InRange(value, 0, high)) return ReportError(errInvalidPropertyValue, "");
-    field = value;
-    Changed(name);
+void rkxProgressBar::InvalidPropertyValue(std::string_view) const {
+    ReportError(errInvalidPropertyValue, "");
 }
 
 void rkxProgressBar::SetValue(int32_t value) {
@@ -233,77 +180,19 @@ void rkxProgressBar::SetValue(int32_t value) {
     --raisingChange_;
 }
 
-void rkxProgressBar::SetMin(int32_t value) {
-    look_.Min = value;
-    Changed("Min");
-}
-
-void rkxProgressBar::SetMax(int32_t value) {
-    look_.Max = value;
-    Changed("Max");
-}
-
-void rkxProgressBar::SetScrolling(int32_t value) {
-    SetEnum(look_.Scrolling, value, pbssSmooth, "Scrolling");
-}
-
-void rkxProgressBar::SetOrientation(int32_t value) {
-    SetEnum(look_.Orientation, value, ccoVertical, "Orientation");
-}
-
-void rkxProgressBar::SetAlignment(int32_t value) {
-    SetEnum(look_.Alignment, value, kAlignCentre, "Alignment");
-}
-
-void rkxProgressBar::SetBorderStyle(int32_t value) {
-    SetEnum(look_.BorderStyle, value, tbbsEtched, "BorderStyle");
-}
-
-void rkxProgressBar::SetBackStyle(int32_t value) {
-    if (!InRange(value, ccbsTransparent, ccbsOpaque)) return ReportError(errInvalidPropertyValue, "");
-    look_.BackStyle = value;
-    PropertyChanged("BackStyle");
+void rkxProgressBar::BackStyleChanged() {
     ApplyBackStyle();
     Refresh();
 }
 
-void rkxProgressBar::SetCaption(const std::string& value) {
-    look_.Caption = value;
-    Changed("Caption");
-}
-
-void rkxProgressBar::SetPicture(std::shared_ptr<StdPicture> value) {
-    picture_ = std::move(value);
+void rkxProgressBar::PicturesTaken() {
     look_.Picture = PictureOf(picture_);
-    Changed("Picture");
-}
-
-void rkxProgressBar::SetBarPicture(std::shared_ptr<StdPicture> value) {
-    barPicture_ = std::move(value);
     look_.BarPicture = PictureOf(barPicture_);
-    Changed("BarPicture");
 }
 
-void rkxProgressBar::SetBarColor(uint32_t value) {
-    SetColour(look_.BarColor, value, "BarColor");
-}
-void rkxProgressBar::SetBackColor(uint32_t value) {
-    SetColour(look_.BackColor, value, "BackColor");
-}
-void rkxProgressBar::SetForeColor(uint32_t value) {
-    SetColour(look_.ForeColor, value, "ForeColor");
-}
-void rkxProgressBar::SetHighlightColor(uint32_t value) {
-    SetColour(look_.HighlightColor, value, "HighlightColor");
-}
-void rkxProgressBar::SetHighlightDkColor(uint32_t value) {
-    SetColour(look_.HighlightDkColor, value, "HighlightDkColor");
-}
-void rkxProgressBar::SetShadowColor(uint32_t value) {
-    SetColour(look_.ShadowColor, value, "ShadowColor");
-}
-void rkxProgressBar::SetShadowDkColor(uint32_t value) {
-    SetColour(look_.ShadowDkColor, value, "ShadowDkColor");
+void rkxProgressBar::PicturesChanged() {
+    PicturesTaken();
+    Refresh();
 }
 
 void rkxProgressBar::SetEnabled(bool enabled) {

@@ -16,6 +16,7 @@
 
 #include "controls/ProgressBarPainter.h"
 #include "framework/ControlBase.h"
+#include "framework/PropertyTable.h"
 #include "painting/pcmPainting.h"
 
 namespace uxkit2 {
@@ -43,39 +44,43 @@ class rkxProgressBar : public ControlBase {
     // the stored value, even when it is the same as before.
     void SetValue(int32_t value);
     int32_t Min() const { return look_.Min; }
-    void SetMin(int32_t value);
+    void SetMin(int32_t value) { Properties().Set(*this, "Min", value); }
     int32_t Max() const { return look_.Max; }
-    void SetMax(int32_t value);
+    void SetMax(int32_t value) { Properties().Set(*this, "Max", value); }
     int32_t Scrolling() const { return look_.Scrolling; }
-    void SetScrolling(int32_t value);
+    void SetScrolling(int32_t value) { Properties().Set(*this, "Scrolling", value); }
     int32_t Orientation() const { return look_.Orientation; }
-    void SetOrientation(int32_t value);
-    int32_t Alignment() const { return look_.Alignment; }
-    void SetAlignment(int32_t value); // caption: 0 left, 1 right, 2 centre
+    void SetOrientation(int32_t value) { Properties().Set(*this, "Orientation", value); }
+    int32_t Alignment() const { return look_.Alignment; } // caption: 0 left, 1 right, 2 centre
+    void SetAlignment(int32_t value) { Properties().Set(*this, "Alignment", value); }
     const std::string& Caption() const { return look_.Caption; }
-    void SetCaption(const std::string& value);
+    void SetCaption(const std::string& value) { Properties().Set(*this, "Caption", value); }
     int32_t BackStyle() const { return look_.BackStyle; }
-    void SetBackStyle(int32_t value);
+    void SetBackStyle(int32_t value) { Properties().Set(*this, "BackStyle", value); }
     int32_t BorderStyle() const { return look_.BorderStyle; }
-    void SetBorderStyle(int32_t value);
+    void SetBorderStyle(int32_t value) { Properties().Set(*this, "BorderStyle", value); }
     const std::shared_ptr<plat::host::StdPicture>& Picture() const { return picture_; }
-    void SetPicture(std::shared_ptr<plat::host::StdPicture> value);
+    void SetPicture(std::shared_ptr<plat::host::StdPicture> value) {
+        Properties().Set(*this, "Picture", value);
+    }
     const std::shared_ptr<plat::host::StdPicture>& BarPicture() const { return barPicture_; }
-    void SetBarPicture(std::shared_ptr<plat::host::StdPicture> value);
+    void SetBarPicture(std::shared_ptr<plat::host::StdPicture> value) {
+        Properties().Set(*this, "BarPicture", value);
+    }
     uint32_t BarColor() const { return look_.BarColor; }
-    void SetBarColor(uint32_t value);
+    void SetBarColor(uint32_t value) { Properties().Set(*this, "BarColor", value); }
     uint32_t BackColor() const { return look_.BackColor; }
-    void SetBackColor(uint32_t value);
+    void SetBackColor(uint32_t value) { Properties().Set(*this, "BackColor", value); }
     uint32_t ForeColor() const { return look_.ForeColor; }
-    void SetForeColor(uint32_t value);
+    void SetForeColor(uint32_t value) { Properties().Set(*this, "ForeColor", value); }
     uint32_t HighlightColor() const { return look_.HighlightColor; }
-    void SetHighlightColor(uint32_t value);
+    void SetHighlightColor(uint32_t value) { Properties().Set(*this, "HighlightColor", value); }
     uint32_t HighlightDkColor() const { return look_.HighlightDkColor; }
-    void SetHighlightDkColor(uint32_t value);
+    void SetHighlightDkColor(uint32_t value) { Properties().Set(*this, "HighlightDkColor", value); }
     uint32_t ShadowColor() const { return look_.ShadowColor; }
-    void SetShadowColor(uint32_t value);
+    void SetShadowColor(uint32_t value) { Properties().Set(*this, "ShadowColor", value); }
     uint32_t ShadowDkColor() const { return look_.ShadowDkColor; }
-    void SetShadowDkColor(uint32_t value);
+    void SetShadowDkColor(uint32_t value) { Properties().Set(*this, "ShadowDkColor", value); }
     // The surface's enabled state; reported, not repainted (the picture does not show it).
     void SetEnabled(bool enabled);
     // Nothing raises 380 "Cannot set Font to Nothing" through the control's own routine.
@@ -94,12 +99,16 @@ class rkxProgressBar : public ControlBase {
     // already set to take one from).
     void ReportError(int32_t number, const std::string& description) const;
 
+    // Enumerations out of range: 380 through the routine above.
+    void InvalidPropertyValue(std::string_view member) const override;
+
   private:
-    // Reports a property under its name, then makes the next repaint prepare everything and repaints.
-    void Changed(const char* name);
-    void SetColour(uint32_t& field, uint32_t value, const char* name);
-    // Validates an enumerated value (380 and nothing stored outside low..high), stores and repaints.
-    void SetEnum(int32_t& field, int32_t value, int32_t high, const char* name);
+    // The saved properties: defaults, ranges and what each assignment does.
+    static const PropertyTable<rkxProgressBar>& Properties();
+    void BackStyleChanged();
+    // The painter's pictures from the picture objects.
+    void PicturesTaken();
+    void PicturesChanged();
     // The repaint itself, over the prepared layers.
     void Paint();
     // The surface lets the container show through BackColor when the back style is transparent.

@@ -4,6 +4,7 @@
 
 #include "framework/PropertyReader.h"
 #include "framework/modSubclass.h"
+#include "host/HostError.h"
 
 namespace uxkit2 {
 
@@ -55,11 +56,13 @@ void ControlBase::SetFont(std::shared_ptr<StdFont> font) {
     Refresh();
 }
 
-void ControlBase::ReadFont(plat::host::PropertyBag& bag) {
+void ControlBase::LoadFont(const plat::host::Variant& stored) {
     std::shared_ptr<StdFont> font;
-    PropertyReader(bag).Read("Font", Ambient().font, [&](const plat::host::Variant& v) {
-        font = std::dynamic_pointer_cast<StdFont>(plat::host::CObj(v));
-    });
+    try {
+        font = std::dynamic_pointer_cast<StdFont>(plat::host::CObj(stored));
+    } catch (const std::exception&) {
+        // Not an object: taken as no font.
+    }
     if (!font) {
         if (pFont_) return;
         font = Ambient().font;
@@ -124,6 +127,10 @@ void ControlBase::ReportError(std::string_view member, int32_t number, std::stri
     uxkit2::ReportError(TypeName(), UserMode(), member, number, description);
 }
 
+void ControlBase::InvalidPropertyValue(std::string_view member) const {
+    ReportError(member, plat::host::errInvalidPropertyValue, "");
+}
+
 void ControlBase::ReportUnexpectedError(std::string_view member) const {
     uxkit2::ReportUnexpectedError(TypeName(), UserMode(), member);
 }
@@ -160,6 +167,16 @@ void ControlBase::TerminateCommon() {
     if (pFont_ && fontListener_) pFont_->RemoveListener(fontListener_);
     if (toolTipFont_ && toolTipFontListener_) toolTipFont_->RemoveListener(toolTipFontListener_);
     fontListener_ = toolTipFontListener_ = 0;
+}
+
+std::vector<plat::host::ParamInfo> ControlBase::MouseEventParams() {
+    using plat::host::VarType;
+    std::vector<plat::host::ParamInfo> args = {plat::host::ByRefParam("Button"),
+                                               plat::host::ByRefParam("Shift"), plat::host::ByRefParam("X"),
+                                               plat::host::ByRefParam("Y")};
+    args[0].type = args[1].type = VarType::Integer;
+    args[2].type = args[3].type = VarType::Single;
+    return args;
 }
 
 bool ControlBase::HandleMouse(plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam) {

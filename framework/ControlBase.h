@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "framework/ColourRoles.h"
 #include "framework/MousePress.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
@@ -21,17 +23,6 @@
 namespace uxkit2 {
 
 class ISubclass;
-
-// Colour defaults every control gives its colour roles.
-constexpr uint32_t kDefaultBackColor = 0x8000000F;
-constexpr uint32_t kDefaultForeColor = 0x80000008;
-constexpr uint32_t kDefaultHighlightColor = 0x80000014;
-constexpr uint32_t kDefaultHighlightDkColor = 0x80000016;
-constexpr uint32_t kDefaultShadowColor = 0x80000010;
-constexpr uint32_t kDefaultShadowDkColor = 0x80000015;
-constexpr uint32_t kDefaultToolTipBackColor = 0x80000018;
-constexpr uint32_t kDefaultToolTipForeColor = 0x80000017;
-constexpr uint32_t kDefaultHotTrackingColor = 0x8000000D;
 
 class ControlBase : public plat::host::UserControl, protected PressRules {
   public:
@@ -68,7 +59,10 @@ class ControlBase : public plat::host::UserControl, protected PressRules {
     // ReadProperties' "Font": the stored font, through SetFont. A font is required: a value that is
     // not one keeps the control's font, or gives a control that has none yet the ambient font. The
     // ambient font is the form's, so the control always works on its own copy of it.
-    void ReadFont(plat::host::PropertyBag& bag);
+    void LoadFont(const plat::host::Variant& stored);
+    // A value outside a property's range was assigned (`member` is "Name (Let)"): 380 through the
+    // control's error routine. Nothing is stored.
+    virtual void InvalidPropertyValue(std::string_view member) const;
     // ReadProperties' share, after Redraw is True again: in run mode the control window's
     // WM_SYSCOLORCHANGE comes to SysColourChanged (and goes no further). A failure leaves the control
     // without colour updates; reading goes on.
@@ -76,6 +70,10 @@ class ControlBase : public plat::host::UserControl, protected PressRules {
     // Terminate's share: gives up the WM_SYSCOLORCHANGE subscription (if any) and stops listening to
     // the font objects.
     void TerminateCommon();
+
+    // The arguments of MouseDown, MouseMove and MouseUp: (Button As Integer, Shift As Integer,
+    // X As Single, Y As Single), all by reference.
+    static std::vector<plat::host::ParamInfo> MouseEventParams();
 
     // Adds Redraw, Font, ToolTipFont, Enabled, MousePointer, MouseIcon, hWnd, hDC, ParentX, Refresh and
     // About to a class description.

@@ -197,6 +197,31 @@ template <class T> class ClassBuilder {
             !s.params.empty() && s.params.back() == VarType::Object ? InvokeKind::Set : InvokeKind::Let;
         return Add(std::move(name), id, kind, std::move(s), {}, 1);
     }
+    // A read-write property given by functions on Variants (what a property table builds): Set when
+    // its values are objects, Let otherwise; `range` and `bagKey` describe it for tools and tests.
+    ClassBuilder& Property(std::string name, DISPID id, VarType type, std::function<Variant(T&)> get,
+                           std::function<void(T&, const Variant&)> put,
+                           std::optional<std::pair<int32_t, int32_t>> range = {}, std::string bagKey = {}) {
+        detail::Signature g;
+        g.result = type;
+        g.function = [get = std::move(get)](DispatchObject& o, std::span<Variant>) {
+            return get(dynamic_cast<T&>(o));
+        };
+        Add(name, id, InvokeKind::Get, std::move(g), {}, 0);
+        detail::Signature s;
+        s.params = {type};
+        s.byRef = {false};
+        s.result = VarType::Empty;
+        s.function = [put = std::move(put)](DispatchObject& o, std::span<Variant> args) {
+            put(dynamic_cast<T&>(o), args.back());
+            return Variant();
+        };
+        Add(std::move(name), id, type == VarType::Object ? InvokeKind::Set : InvokeKind::Let, std::move(s),
+            {}, 1);
+        info_.members.back().range = range;
+        info_.members.back().bagKey = std::move(bagKey);
+        return *this;
+    }
     template <class F>
     ClassBuilder& Method(std::string name, DISPID id, F fn, std::vector<ParamInfo> params = {}) {
         return Add(std::move(name), id, InvokeKind::Method, detail::Describe<T>(fn), std::move(params), 0);

@@ -94,6 +94,11 @@ struct MemberInfo {
     std::string returnTypeName;
     bool hidden = false;
     Function function;
+    // Of a property's Let or Set member: the values the property accepts, when it is an enumeration
+    // or another closed range (anything outside raises 380), and the property-bag key it is saved
+    // under (empty when it is not saved).
+    std::optional<std::pair<int32_t, int32_t>> range;
+    std::string bagKey;
 };
 
 struct EventInfo {
