@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "text/Text.h"
 
 namespace uxkit2 {
@@ -115,8 +116,8 @@ void DrawVerticalCaption(plat::HDC hdc, int W, int H, int th, const HeaderLook& 
     }
     rotated->SetLOGFONT(font);
     if (!rotated->Handle()) return;
-    plat::HGDIOBJ previous = plat::SelectObject(hdc, rotated->Handle());
-    if (!previous) return;
+    const plat::ScopedSelect selected(hdc, rotated->Handle());
+    if (!selected) return;
     const plat::COLORREF oldColour = plat::GetTextColor(hdc);
     const int x = FloorHalf(W - th), y = H - look.Margin;
     if (look.Enabled) {
@@ -126,7 +127,6 @@ void DrawVerticalCaption(plat::HDC hdc, int W, int H, int th, const HeaderLook& 
         WriteText(hdc, x, y, look.Caption, look.ShadowColor);
     }
     plat::SetTextColor(hdc, oldColour);
-    plat::SelectObject(hdc, previous);
 }
 
 void DrawCaption(plat::HDC hdc, int W, int H, const HeaderLook& look, int bw,

@@ -113,24 +113,19 @@ void FormatProgressCaption(std::string& out, std::string_view caption, bool runM
 // ---- layers -----------------------------------------------------------------------------------------
 
 bool ProgressBarPainter::Layer::Make(plat::HDC like, int width, int height) {
-    if (dc && w == width && h == height) return true;
+    if (image && w == width && h == height) return true;
     Release();
-    dc = plat::CreateCompatibleDC(like);
-    bitmap = dc ? plat::CreateCompatibleBitmap(like, width, height) : 0;
-    if (!bitmap) {
+    image = plat::MemoryDC(like, width, height);
+    if (!image.bitmap()) {
         Release();
         return false;
     }
-    old = plat::SelectObject(dc, bitmap);
     w = width;
     h = height;
     return true;
 }
 
 void ProgressBarPainter::Layer::Release() {
-    if (dc && old) plat::SelectObject(dc, old);
-    if (bitmap) plat::DeleteObject(bitmap);
-    if (dc) plat::DeleteDC(dc);
     *this = Layer{};
 }
 
@@ -162,7 +157,7 @@ void ProgressBarPainter::Prepare(plat::HDC target, const ProgressBarLook& look, 
     const int W = key.W, H = key.H;
     if (!frame_.Make(target, W, H)) return;
     const int bw = BorderWidth(look.BorderStyle);
-    const plat::HDC dc = frame_.dc;
+    const plat::HDC dc = frame_.dc();
     // The surface is cleared (to the host's button face) and then filled with BackColor, so that a
     // BackColor that names no colour still leaves a defined background.
     FillSolid(dc, 0, 0, W, H, kSurfaceClearColour);
@@ -204,8 +199,8 @@ void ProgressBarPainter::Prepare(plat::HDC target, const ProgressBarLook& look, 
 }
 
 bool ProgressBarPainter::PaintFullBar(const ProgressBarLook& look, const Key& key, const plat::RECT& inner) {
-    const plat::HDC dc = full_.dc;
-    plat::BitBlt(dc, 0, 0, key.W, key.H, frame_.dc, 0, 0, plat::SRCCOPY);
+    const plat::HDC dc = full_.dc();
+    plat::BitBlt(dc, 0, 0, key.W, key.H, frame_.dc(), 0, 0, plat::SRCCOPY);
     if (IsEmpty(inner)) return false;
     if (HasBarPicture(look)) {
         // Tiles start at the bar's origin. Only a bitmap tiles: another kind of picture leaves the bar
@@ -220,10 +215,10 @@ bool ProgressBarPainter::PaintFullBar(const ProgressBarLook& look, const Key& ke
         return true;
     }
     if (key.bar == plat::CLR_INVALID) return false;
-    const plat::HBRUSH brush = plat::CreateSolidBrush(key.bar);
+    const plat::GdiObject brush(plat::CreateSolidBrush(key.bar));
     if (!brush) return false;
     if (bar_.band) {
-        plat::FillRect(dc, &inner, brush);
+        plat::FillRect(dc, &inner, brush.get());
     } else {
         const int bw = bar_.border;
         const int thick = bar_.vertical ? key.W - 2 * bw : key.H - 2 * bw;
@@ -234,10 +229,9 @@ bool ProgressBarPainter::PaintFullBar(const ProgressBarLook& look, const Key& ke
             const int a = static_cast<int>(at), l = static_cast<int>(bar_.length);
             const plat::RECT block = Intersect(
                 bar_.vertical ? plat::MakeRect(bw, a, thick, l) : plat::MakeRect(a, bw, l, thick), inner);
-            if (!IsEmpty(block)) plat::FillRect(dc, &block, brush);
+            if (!IsEmpty(block)) plat::FillRect(dc, &block, brush.get());
         }
     }
-    plat::DeleteObject(brush);
     return true;
 }
 
@@ -278,11 +272,11 @@ bool ProgressBarPainter::Paint(plat::HDC target, int W, int H, const ProgressBar
     // Two copies that make up the surface: the full bar's layer up to the bar's end, the frame after.
     const int end = drawsBar_ ? static_cast<int>(BarEnd(done, whole)) : 0;
     if (bar_.vertical) {
-        if (end > 0) plat::BitBlt(target, 0, 0, W, end, full_.dc, 0, 0, plat::SRCCOPY);
-        plat::BitBlt(target, 0, end, W, H - end, frame_.dc, 0, end, plat::SRCCOPY);
+        if (end > 0) plat::BitBlt(target, 0, 0, W, end, full_.dc(), 0, 0, plat::SRCCOPY);
+        plat::BitBlt(target, 0, end, W, H - end, frame_.dc(), 0, end, plat::SRCCOPY);
     } else {
-        if (end > 0) plat::BitBlt(target, 0, 0, end, H, full_.dc, 0, 0, plat::SRCCOPY);
-        plat::BitBlt(target, end, 0, W - end, H, frame_.dc, end, 0, plat::SRCCOPY);
+        if (end > 0) plat::BitBlt(target, 0, 0, end, H, full_.dc(), 0, 0, plat::SRCCOPY);
+        plat::BitBlt(target, end, 0, W - end, H, frame_.dc(), end, 0, plat::SRCCOPY);
     }
     PaintCaption(target, W, H, look, shown, runMode, percent);
     return true;

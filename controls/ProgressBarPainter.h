@@ -18,6 +18,7 @@
 #include "controls/HeaderPainting.h"
 #include "core/Types.h"
 #include "framework/modGDI.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "painting/pcmPainting.h"
 
@@ -78,10 +79,9 @@ class ProgressBarPainter {
   private:
     // A memory context with a bitmap of the target's format.
     struct Layer {
-        plat::HDC dc = 0;
-        plat::HBITMAP bitmap = 0;
-        plat::HGDIOBJ old = 0;
+        plat::MemoryDC image;
         int w = 0, h = 0;
+        plat::HDC dc() const { return image.dc(); }
         bool Make(plat::HDC like, int width, int height);
         void Release();
     };

@@ -7,6 +7,7 @@
 #include "framework/Library.h"
 #include "framework/modErrors.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/MessageBox.h"
 #include "services/Shell.h"
 #include "user/User.h"
@@ -56,16 +57,16 @@ plat::HCURSOR MakeHandCursor() {
             if (p == 0) mask[y * 4 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             colour[y * 32 + x] = p == 2 ? 0xFFFFFF : 0;
         }
+    // The cursor keeps its own copies of the two bitmaps.
+    const plat::GdiObject maskBitmap(plat::CreateBitmap(32, 32, 1, 1, mask.data()));
+    const plat::GdiObject colourBitmap(plat::CreateBitmap(32, 32, 1, 32, colour.data()));
     plat::ICONINFO info;
     info.fIcon = plat::FALSE;
     info.xHotspot = kHotSpotX;
     info.yHotspot = kHotSpotY;
-    info.hbmMask = plat::CreateBitmap(32, 32, 1, 1, mask.data());
-    info.hbmColor = plat::CreateBitmap(32, 32, 1, 32, colour.data());
-    plat::HCURSOR cursor = plat::CreateIconIndirect(&info);
-    if (info.hbmMask) plat::DeleteObject(info.hbmMask);
-    if (info.hbmColor) plat::DeleteObject(info.hbmColor);
-    return cursor;
+    info.hbmMask = maskBitmap.get();
+    info.hbmColor = colourBitmap.get();
+    return plat::CreateIconIndirect(&info);
 }
 
 // The product logo: a blue tile with two stacked white panes.

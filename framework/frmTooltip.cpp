@@ -27,9 +27,8 @@ plat::COLORREF Translate(uint32_t oleColour) {
 }
 
 void Fill(plat::HDC dc, const plat::RECT& r, plat::COLORREF colour) {
-    plat::HBRUSH brush = plat::CreateSolidBrush(colour);
-    plat::FillRect(dc, &r, brush);
-    plat::DeleteObject(brush);
+    const plat::GdiObject brush(plat::CreateSolidBrush(colour));
+    plat::FillRect(dc, &r, brush.get());
 }
 
 // One step of ShowTip: a step that fails is skipped and the next one runs.
@@ -67,13 +66,7 @@ frmTooltip::~frmTooltip() {
 
 void frmTooltip::Unload() {
     if (tmrTip_) tmrTip_->SetEnabled(false);
-    if (image_) {
-        plat::SelectObject(image_, oldBitmap_);
-        plat::DeleteDC(image_);
-        plat::DeleteObject(bitmap_);
-        image_ = 0;
-        bitmap_ = 0;
-    }
+    image_ = plat::MemoryDC();
     const plat::HWND h = hwnd_;
     hwnd_ = 0;
     if (h) plat::DestroyWindow(h);
@@ -93,20 +86,19 @@ void frmTooltip::SetForeColor(uint32_t oleColour) {
 void frmTooltip::SetBackColor(uint32_t oleColour) {
     backColour_ = oleColour;
     // A new back colour clears the image, as a form's does.
-    if (image_) Fill(image_, plat::RECT{0, 0, size_.cx, size_.cy}, Translate(backColour_));
+    if (image_) Fill(image_.dc(), plat::RECT{0, 0, size_.cx, size_.cy}, Translate(backColour_));
     if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
 }
 
 int frmTooltip::TextWidth(const std::string& text) const {
     if (!image_) return 0;
-    plat::HGDIOBJ old = plat::SelectObject(image_, font_->hFont());
+    const plat::ScopedSelect font(image_.dc(), font_->hFont());
     int widest = 0;
     for (const std::string& line : plat::host::SplitLines(text)) {
         plat::SIZE s;
-        if (plat::GetTextExtentPoint32(image_, line.c_str(), static_cast<int>(line.size()), &s))
+        if (plat::GetTextExtentPoint32(image_.dc(), line.c_str(), static_cast<int>(line.size()), &s))
             widest = std::max<int>(widest, s.cx);
     }
-    plat::SelectObject(image_, old);
     return widest;
 }
 
@@ -114,10 +106,11 @@ void frmTooltip::SetLabelCaption(const std::string& text) {
     caption_ = text;
     if (!image_) return;
     // Auto-size: as wide as the widest line, as high as the lines.
-    plat::HGDIOBJ old = plat::SelectObject(image_, font_->hFont());
     plat::SIZE line;
-    plat::GetTextExtentPoint32(image_, "X", 1, &line);
-    plat::SelectObject(image_, old);
+    {
+        const plat::ScopedSelect font(image_.dc(), font_->hFont());
+        plat::GetTextExtentPoint32(image_.dc(), "X", 1, &line);
+    }
     labelSize_ =
         plat::SIZE{TextWidth(text), line.cy * static_cast<plat::LONG>(plat::host::SplitLines(text).size())};
     if (hwnd_) plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
@@ -135,35 +128,24 @@ plat::RECT frmTooltip::Rect() const {
 
 void frmTooltip::Resized(int width, int height) {
     if (!hwnd_) return;
-    plat::HDC screen = plat::GetDC(0);
-    plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
-    plat::ReleaseDC(0, screen);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
-    if (image_) {
-        plat::SelectObject(image_, oldBitmap_);
-        plat::DeleteDC(image_);
-        plat::DeleteObject(bitmap_);
-    }
-    image_ = dc;
-    bitmap_ = bitmap;
-    oldBitmap_ = old;
+    image_ = plat::MemoryDC(0, std::max(width, 1), std::max(height, 1));
     size_ = plat::SIZE{width, height};
-    Fill(image_, plat::RECT{0, 0, width, height}, Translate(backColour_));
+    const plat::HDC image = image_.dc();
+    Fill(image, plat::RECT{0, 0, width, height}, Translate(backColour_));
     if (width > 0 && height > 0) {
         // The frame: 3D light along the top and the left, 3D dark shadow along the right and the bottom.
         const plat::COLORREF light = plat::GetSysColor(plat::COLOR_3DLIGHT);
         const plat::COLORREF dark = plat::GetSysColor(plat::COLOR_3DDKSHADOW);
-        Fill(image_, plat::RECT{0, 0, width, 1}, light);
-        Fill(image_, plat::RECT{0, 0, 1, height}, light);
-        Fill(image_, plat::RECT{width - 1, 0, width, height}, dark);
-        Fill(image_, plat::RECT{0, height - 1, width, height}, dark);
+        Fill(image, plat::RECT{0, 0, width, 1}, light);
+        Fill(image, plat::RECT{0, 0, 1, height}, light);
+        Fill(image, plat::RECT{width - 1, 0, width, height}, dark);
+        Fill(image, plat::RECT{0, height - 1, width, height}, dark);
     }
     plat::InvalidateRect(hwnd_, nullptr, plat::FALSE);
 }
 
 void frmTooltip::PaintLabel(plat::HDC dc) const {
-    plat::HGDIOBJ old = plat::SelectObject(dc, font_->hFont());
+    const plat::ScopedSelect font(dc, font_->hFont());
     const int mode = plat::SetBkMode(dc, plat::TRANSPARENT);
     const plat::COLORREF oldColour = plat::SetTextColor(dc, Translate(foreColour_));
     plat::SIZE line;
@@ -178,7 +160,6 @@ void frmTooltip::PaintLabel(plat::HDC dc) const {
     }
     plat::SetTextColor(dc, oldColour);
     plat::SetBkMode(dc, mode);
-    plat::SelectObject(dc, old);
 }
 
 plat::LRESULT frmTooltip::Procedure(plat::HWND hwnd, plat::UINT msg, plat::WPARAM wParam,
@@ -187,7 +168,7 @@ plat::LRESULT frmTooltip::Procedure(plat::HWND hwnd, plat::UINT msg, plat::WPARA
     case plat::WM_ERASEBKGND:
     case plat::WM_PAINT: // the image covers everything
         return *plat::host::PaintMessage(hwnd, msg, [this](plat::HDC dc) {
-            if (image_) plat::BitBlt(dc, 0, 0, size_.cx, size_.cy, image_, 0, 0, plat::SRCCOPY);
+            if (image_) plat::BitBlt(dc, 0, 0, size_.cx, size_.cy, image_.dc(), 0, 0, plat::SRCCOPY);
             PaintLabel(dc);
         });
     case plat::WM_SIZE:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "gdi/GdiScopes.h"
 #include "host/HostTimer.h"
 #include "host/StdFont.h"
 #include "user/User.h"
@@ -62,9 +63,7 @@ class frmTooltip {
 
     plat::HWND hwnd_ = 0;
     plat::WNDPROC proc_ = 0;
-    plat::HDC image_ = 0; // the persistent image: back colour and frame
-    plat::HBITMAP bitmap_ = 0;
-    plat::HGDIOBJ oldBitmap_ = 0;
+    plat::MemoryDC image_; // the persistent image: back colour and frame
     plat::SIZE size_;
     uint32_t foreColour_ = 0x80000017; // info text
     uint32_t backColour_ = 0x80000018; // info background

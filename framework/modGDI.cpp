@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/pcmDottedGDI.h"
+#include "gdi/GdiScopes.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
 
@@ -15,24 +16,15 @@ namespace {
 // Returns false (drawing nothing) when the pen cannot be made.
 class PenScope {
   public:
-    PenScope(plat::HDC hdc, plat::COLORREF colour) : hdc_(hdc) {
-        if (colour == plat::CLR_INVALID) return;
-        pen_ = plat::CreatePen(plat::PS_SOLID, 1, colour);
-        if (pen_) old_ = plat::SelectObject(hdc_, pen_);
-    }
-    ~PenScope() {
-        if (old_) plat::SelectObject(hdc_, old_);
-        if (pen_) plat::DeleteObject(pen_);
-    }
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
+    PenScope(plat::HDC hdc, plat::COLORREF colour)
+        : pen_(colour == plat::CLR_INVALID ? 0 : plat::CreatePen(plat::PS_SOLID, 1, colour)),
+          selected_(hdc, pen_.get()) {}
 
-    bool ready() const { return old_ != 0; }
+    bool ready() const { return static_cast<bool>(selected_); }
 
   private:
-    plat::HDC hdc_;
-    plat::HPEN pen_ = 0;
-    plat::HGDIOBJ old_ = 0;
+    plat::GdiObject pen_;
+    plat::ScopedSelect selected_; // ends before pen_ is deleted
 };
 
 void Box(plat::HDC hdc, int x, int y, int w, int h, plat::OLE_COLOR first, plat::OLE_COLOR second) {
@@ -54,11 +46,10 @@ void Box(plat::HDC hdc, int x, int y, int w, int h, plat::OLE_COLOR first, plat:
 
 void FillRgb(plat::HDC hdc, int left, int top, int right, int bottom, plat::COLORREF rgb) {
     if (rgb == plat::CLR_INVALID || right <= left || bottom <= top) return;
-    plat::HBRUSH brush = plat::CreateSolidBrush(rgb);
+    const plat::GdiObject brush(plat::CreateSolidBrush(rgb));
     if (!brush) return;
     plat::RECT r{left, top, right, bottom};
-    plat::FillRect(hdc, &r, brush);
-    plat::DeleteObject(brush);
+    plat::FillRect(hdc, &r, brush.get());
 }
 
 } // namespace
@@ -205,11 +196,10 @@ void DrawGrayText(plat::HDC hdc, const std::string& text, int x, int y, int w, i
     if (text.empty()) return;
     const plat::COLORREF rgb = TranslateColour(colour);
     if (rgb == plat::CLR_INVALID) return;
-    plat::HBRUSH brush = plat::CreateSolidBrush(rgb);
+    const plat::GdiObject brush(plat::CreateSolidBrush(rgb));
     if (!brush) return;
-    plat::GrayString(hdc, brush, nullptr, reinterpret_cast<intptr_t>(text.c_str()),
+    plat::GrayString(hdc, brush.get(), nullptr, reinterpret_cast<intptr_t>(text.c_str()),
                      static_cast<int>(text.size()), x, y, w, h);
-    plat::DeleteObject(brush);
 }
 
 void DrawFocusBox(plat::HDC hdc, int x, int y, int w, int h) {

@@ -4,6 +4,7 @@
 
 #include "comctl/ImageList.h"
 #include "framework/modGDI.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "host/DispatchObject.h"
 #include "host/HostError.h"
@@ -73,9 +74,9 @@ plat::BOOL DrawImageListIcon(plat::HDC hdc, plat::HANDLE imageList, int i, int x
     int w = 0, h = 0;
     if (!plat::ImageList_GetIconSize(imageList, &w, &h)) return 0;
     const bool needsIcon = monoColour != kNoColour || !enabled;
-    plat::HICON icon = 0;
+    plat::OwnedIcon icon;
     if (needsIcon) {
-        icon = plat::ImageList_GetIcon(imageList, i, plat::ILD_NORMAL);
+        icon.reset(plat::ImageList_GetIcon(imageList, i, plat::ILD_NORMAL));
         if (!icon) return 0;
     }
     plat::BOOL ok = 0;
@@ -91,16 +92,15 @@ plat::BOOL DrawImageListIcon(plat::HDC hdc, plat::HANDLE imageList, int i, int x
                 ok = plat::ImageList_Draw(imageList, i, hdc, x, y, style);
             }
         } else {
-            ok = plat::DrawState(hdc, 0, nullptr, static_cast<intptr_t>(icon), 0, x, y, w, h,
+            ok = plat::DrawState(hdc, 0, nullptr, static_cast<intptr_t>(icon.get()), 0, x, y, w, h,
                                  plat::DST_ICON | plat::DSS_DISABLED);
         }
     } else {
-        plat::HBRUSH brush = plat::CreateSolidBrush(TranslateColour(monoColour));
+        const plat::GdiObject brush(plat::CreateSolidBrush(TranslateColour(monoColour)));
         plat::UINT flags = plat::DST_ICON | plat::DSS_MONO | (ghosted ? plat::DSS_UNION : 0);
-        ok = plat::DrawState(hdc, brush, nullptr, static_cast<intptr_t>(icon), 0, x, y, w, h, flags);
-        plat::DeleteObject(brush);
+        ok = plat::DrawState(hdc, brush.get(), nullptr, static_cast<intptr_t>(icon.get()), 0, x, y, w, h,
+                             flags);
     }
-    if (icon) plat::DestroyIcon(icon);
     return ok;
 }
 
@@ -123,15 +123,14 @@ void DrawListImage(plat::HDC hdc, const ObjectRef& imageList, int n, int x, int 
         const auto handle =
             static_cast<intptr_t>(static_cast<uint32_t>(plat::host::CLng(picture->Get("Handle"))));
         plat::UINT flags = isIcon ? plat::DST_ICON : plat::DST_BITMAP;
-        plat::HBRUSH brush = 0;
+        plat::GdiObject brush;
         if (!enabled) {
             flags |= plat::DSS_DISABLED;
         } else if (ghosted) {
             flags |= plat::DSS_UNION;
-            brush = plat::CreateSolidBrush(TranslateColour(ghostColour));
+            brush.reset(plat::CreateSolidBrush(TranslateColour(ghostColour)));
         }
-        plat::DrawState(hdc, brush, nullptr, handle, 0, x, y, w, h, flags);
-        if (brush) plat::DeleteObject(brush);
+        plat::DrawState(hdc, brush.get(), nullptr, handle, 0, x, y, w, h, flags);
     } catch (const std::exception&) {
         // Drawing never raises: a list that cannot be reached draws nothing.
     }

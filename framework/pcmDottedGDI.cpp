@@ -14,23 +14,17 @@ constexpr plat::BYTE kCheckerRows[16] = {0x55, 0x55, 0xAA, 0xAA, 0x55, 0x55, 0xA
 } // namespace
 
 pcmDottedGDI::pcmDottedGDI() {
-    plat::HBITMAP pattern = plat::CreateBitmap(16, 8, 1, 1, kCheckerRows);
-    if (!pattern) return;
-    brush_ = plat::CreatePatternBrush(pattern);
     // The brush keeps its own copy of the pattern.
-    plat::DeleteObject(pattern);
-}
-
-pcmDottedGDI::~pcmDottedGDI() {
-    if (brush_) plat::DeleteObject(brush_);
+    const plat::GdiObject pattern(plat::CreateBitmap(16, 8, 1, 1, kCheckerRows));
+    if (pattern) brush_.reset(plat::CreatePatternBrush(pattern.get()));
 }
 
 template <class Draw>
 void pcmDottedGDI::WithPattern(plat::HDC hDC, plat::OLE_COLOR BackColor, plat::OLE_COLOR ForeColor,
                                Draw draw) {
     if (!brush_) return;
-    plat::HGDIOBJ oldBrush = plat::SelectObject(hDC, brush_);
-    if (!oldBrush) return;
+    const plat::ScopedSelect brush(hDC, brush_.get());
+    if (!brush) return;
     plat::COLORREF oldBack = plat::GetBkColor(hDC), oldText = plat::GetTextColor(hDC);
     if (BackColor != kNoColour) {
         plat::COLORREF back = TranslateColour(BackColor);
@@ -43,7 +37,6 @@ void pcmDottedGDI::WithPattern(plat::HDC hDC, plat::OLE_COLOR BackColor, plat::O
     draw();
     plat::SetBkColor(hDC, oldBack);
     plat::SetTextColor(hDC, oldText);
-    plat::SelectObject(hDC, oldBrush);
 }
 
 void pcmDottedGDI::Rectangle(plat::HDC hDC, int Left, int Top, int Width, int Height, int Size,

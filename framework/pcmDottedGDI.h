@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Types.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 
 namespace uxkit2 {
 
@@ -11,7 +12,6 @@ class pcmDottedGDI {
   public:
     // Creates the pattern brush; it lives as long as the object.
     pcmDottedGDI();
-    ~pcmDottedGDI();
     pcmDottedGDI(const pcmDottedGDI&) = delete;
     pcmDottedGDI& operator=(const pcmDottedGDI&) = delete;
 
@@ -29,7 +29,7 @@ class pcmDottedGDI {
     template <class Draw>
     void WithPattern(plat::HDC hDC, plat::OLE_COLOR BackColor, plat::OLE_COLOR ForeColor, Draw draw);
 
-    plat::HBRUSH brush_ = 0;
+    plat::GdiObject brush_;
 };
 
 } // namespace uxkit2

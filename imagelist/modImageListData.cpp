@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/HostError.h"
 
 namespace uxkit2 {
@@ -65,11 +66,16 @@ bool SizeBelievable(int64_t w, int64_t h) {
     return w >= 1 && h >= 1 && w <= plat::kMaxImageSide && h <= plat::kMaxImageSide;
 }
 
+// What GetIconInfo tells of an icon; the two bitmaps it hands over go with the parts.
 struct IconParts {
     plat::ICONINFO info{};
-    ~IconParts() {
-        if (info.hbmColor) plat::DeleteObject(info.hbmColor);
-        if (info.hbmMask) plat::DeleteObject(info.hbmMask);
+    plat::GdiObject colour, mask;
+
+    bool Get(plat::HICON icon) {
+        if (!plat::GetIconInfo(icon, &info)) return false;
+        colour.reset(info.hbmColor);
+        mask.reset(info.hbmMask);
+        return true;
     }
 };
 
@@ -93,11 +99,10 @@ int64_t IconRecordLength(int64_t w, int64_t h) {
 
 bool AppendIconRecord(plat::HICON icon, plat::HDC displayDC, Bytes& out) {
     IconParts parts;
-    if (!icon || !plat::GetIconInfo(icon, &parts.info) || !parts.info.hbmColor || !parts.info.hbmMask)
-        return false;
+    if (!icon || !parts.Get(icon) || !parts.colour || !parts.mask) return false;
     plat::BITMAP colour{}, mask{};
-    if (!plat::GetObject(parts.info.hbmColor, sizeof colour, &colour) ||
-        !plat::GetObject(parts.info.hbmMask, sizeof mask, &mask))
+    if (!plat::GetObject(parts.colour.get(), sizeof colour, &colour) ||
+        !plat::GetObject(parts.mask.get(), sizeof mask, &mask))
         return false;
     const int w = colour.bmWidth, h = colour.bmHeight;
     if (!SizeBelievable(w, h) || mask.bmWidth != w || mask.bmHeight != h) return false;
@@ -106,9 +111,9 @@ bool AppendIconRecord(plat::HICON icon, plat::HDC displayDC, Bytes& out) {
     Bytes maskArea(static_cast<size_t>(IconRecordMaskArea(w, h)), 0);
     plat::BITMAPINFO colourInfo = DibHeader(w, h, 24);
     plat::BITMAPINFO maskInfo = DibHeader(w, h, 1);
-    if (plat::GetDIBits(displayDC, parts.info.hbmColor, 0, static_cast<plat::UINT>(h), colourArea.data(),
+    if (plat::GetDIBits(displayDC, parts.colour.get(), 0, static_cast<plat::UINT>(h), colourArea.data(),
                         &colourInfo, plat::DIB_RGB_COLORS) == 0 ||
-        plat::GetDIBits(displayDC, parts.info.hbmMask, 0, static_cast<plat::UINT>(h), maskArea.data(),
+        plat::GetDIBits(displayDC, parts.mask.get(), 0, static_cast<plat::UINT>(h), maskArea.data(),
                         &maskInfo, plat::DIB_RGB_COLORS) == 0)
         return false;
 
@@ -150,25 +155,24 @@ DecodedRecord DecodeIconRecord(std::span<const uint8_t> data, size_t offset, pla
     const uint8_t* colourBits = data.data() + offset + kRecordHeader + kBitmapDescription;
     const uint8_t* maskBits = data.data() + maskAt + kBitmapDescription;
 
-    plat::HBITMAP colour = plat::CreateCompatibleBitmap(displayDC, static_cast<int>(w), static_cast<int>(h));
-    plat::HBITMAP mask = plat::CreateBitmap(static_cast<int>(w), static_cast<int>(h), 1, 1, nullptr);
+    const plat::GdiObject colour(
+        plat::CreateCompatibleBitmap(displayDC, static_cast<int>(w), static_cast<int>(h)));
+    const plat::GdiObject mask(plat::CreateBitmap(static_cast<int>(w), static_cast<int>(h), 1, 1, nullptr));
     plat::BITMAPINFO colourInfo = DibHeader(static_cast<int>(w), static_cast<int>(h), 24);
     plat::BITMAPINFO maskInfo = DibHeader(static_cast<int>(w), static_cast<int>(h), 1);
     if (colour && mask &&
-        plat::SetDIBits(displayDC, colour, 0, static_cast<plat::UINT>(h), colourBits, &colourInfo,
+        plat::SetDIBits(displayDC, colour.get(), 0, static_cast<plat::UINT>(h), colourBits, &colourInfo,
                         plat::DIB_RGB_COLORS) != 0 &&
-        plat::SetDIBits(displayDC, mask, 0, static_cast<plat::UINT>(h), maskBits, &maskInfo,
+        plat::SetDIBits(displayDC, mask.get(), 0, static_cast<plat::UINT>(h), maskBits, &maskInfo,
                         plat::DIB_RGB_COLORS) != 0) {
         plat::ICONINFO info;
         info.fIcon = 1;
         info.xHotspot = GetU32(data, offset + 4);
         info.yHotspot = GetU32(data, offset + 8);
-        info.hbmColor = colour;
-        info.hbmMask = mask;
+        info.hbmColor = colour.get();
+        info.hbmMask = mask.get();
         result.icon = plat::CreateIconIndirect(&info);
     }
-    if (colour) plat::DeleteObject(colour);
-    if (mask) plat::DeleteObject(mask);
     return result;
 }
 

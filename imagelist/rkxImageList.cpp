@@ -13,6 +13,7 @@
 #include "framework/modErrors.h"
 #include "framework/modGDI.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/ClassBuilder.h"
 #include "host/HostError.h"
 #include "host/StdPicture.h"
@@ -32,13 +33,10 @@ constexpr const char* kTypeName = "rkxImageList";
 constexpr int kDesignSize = 38; // pixels, both ways
 constexpr int32_t kAutomaticColour = -1;
 
-// A display context for reading and writing bitmap bits, released on every path.
-struct DisplayDC {
-    plat::HDC dc = plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-    ~DisplayDC() {
-        if (dc) plat::DeleteDC(dc);
-    }
-};
+// A display context for reading and writing bitmap bits, deleted on every path.
+plat::OwnedDC MakeDisplayDC() {
+    return plat::OwnedDC(plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+}
 
 bool Given(const Variant& v) {
     return !v.IsMissing() && !v.IsEmpty() && !v.IsNull();
@@ -46,13 +44,10 @@ bool Given(const Variant& v) {
 
 // The colour of a bitmap's top-left pixel, read through a memory context made for the display.
 plat::COLORREF TopLeftColour(plat::HBITMAP bitmap) {
-    DisplayDC display;
-    plat::HDC mem = plat::CreateCompatibleDC(display.dc);
-    plat::HGDIOBJ old = plat::SelectObject(mem, bitmap);
-    plat::COLORREF c = old ? plat::GetPixel(mem, 0, 0) : plat::CLR_INVALID;
-    if (old) plat::SelectObject(mem, old);
-    plat::DeleteDC(mem);
-    return c;
+    const plat::OwnedDC display = MakeDisplayDC();
+    const plat::MemoryDC mem(display.get());
+    const plat::ScopedSelect selected(mem.dc(), bitmap);
+    return selected ? plat::GetPixel(mem.dc(), 0, 0) : plat::CLR_INVALID;
 }
 
 // The platform loader's "map 3D colours": the classic greys take the current 3D system colours.
@@ -228,8 +223,8 @@ void rkxImageList::SetColourDepth(eilColourDepth depth) {
 }
 
 eilColourDepth rkxImageList::SystemColourDepth() const {
-    DisplayDC display;
-    return static_cast<eilColourDepth>(plat::GetDeviceCaps(display.dc, plat::BITSPIXEL));
+    const plat::OwnedDC display = MakeDisplayDC();
+    return static_cast<eilColourDepth>(plat::GetDeviceCaps(display.get(), plat::BITSPIXEL));
 }
 
 int16_t rkxImageList::ImageCount() const {
@@ -334,12 +329,10 @@ void rkxImageList::ReportImagesChanged() {
 Variant rkxImageList::ItemPicture(const Variant& vKey) const {
     const int i = ItemIndex(vKey);
     if (i < 0) return Variant::Nothing();
-    plat::HICON icon = plat::ImageList_GetIcon(list_, i, plat::ILD_TRANSPARENT);
-    plat::PicturePtr picture = PictureFromIcon(icon);
-    if (!picture) {
-        if (icon) plat::DestroyIcon(icon);
-        return Variant::Nothing();
-    }
+    plat::OwnedIcon icon(plat::ImageList_GetIcon(list_, i, plat::ILD_TRANSPARENT));
+    plat::PicturePtr picture = PictureFromIcon(icon.get());
+    if (!picture) return Variant::Nothing();
+    icon.release(); // the picture owns it now
     return Variant(plat::host::StdPicture::Wrap(picture));
 }
 
@@ -364,12 +357,10 @@ int32_t rkxImageList::DrawImage(const Variant& vKey, int32_t hDC, int16_t xPixel
         return plat::ImageList_DrawEx(list, i, dc, xPixels, yPixels, 0, 0, plat::CLR_DEFAULT, fore, style);
     }
     if (bDisabled) {
-        plat::HICON icon = plat::ImageList_GetIcon(list_, i, plat::ILD_NORMAL);
-        if (icon) {
-            plat::DrawState(dc, 0, nullptr, static_cast<intptr_t>(icon), 0, xPixels, yPixels, width_, height_,
-                            plat::DST_ICON | plat::DSS_DISABLED);
-            plat::DestroyIcon(icon);
-        }
+        const plat::OwnedIcon icon(plat::ImageList_GetIcon(list_, i, plat::ILD_NORMAL));
+        if (icon)
+            plat::DrawState(dc, 0, nullptr, static_cast<intptr_t>(icon.get()), 0, xPixels, yPixels, width_,
+                            height_, plat::DST_ICON | plat::DSS_DISABLED);
         return 0;
     }
     return plat::ImageList_Draw(list, i, dc, xPixels, yPixels, style);
@@ -384,25 +375,18 @@ Variant rkxImageList::ImagePictureStrip(const Variant& vStartKey, const Variant&
     if (s > e || e < 0 || s < 0) return Variant::Nothing();
     int w = 0, h = 0;
     plat::ImageList_GetIconSize(list_, &w, &h);
-    plat::HDC screen = plat::GetDC(0);
-    plat::HDC mem = plat::CreateCompatibleDC(screen);
-    plat::HBITMAP strip = plat::CreateCompatibleBitmap(screen, count * w, h);
-    plat::ReleaseDC(0, screen);
-    if (!strip) {
-        plat::DeleteDC(mem);
-        return Variant::Nothing();
+    plat::GdiObject strip;
+    {
+        plat::MemoryDC mem(0, count * w, h);
+        if (!mem.bitmap()) return Variant::Nothing();
+        FillSolid(mem.dc(), 0, 0, count * w, h, oBackColor);
+        for (int i = s; i <= e; ++i)
+            plat::ImageList_Draw(list_, i, mem.dc(), i * w, 0, plat::ILD_TRANSPARENT);
+        strip = mem.TakeBitmap();
     }
-    plat::HGDIOBJ old = plat::SelectObject(mem, strip);
-    FillSolid(mem, 0, 0, count * w, h, oBackColor);
-    for (int i = s; i <= e; ++i)
-        plat::ImageList_Draw(list_, i, mem, i * w, 0, plat::ILD_TRANSPARENT);
-    plat::SelectObject(mem, old);
-    plat::DeleteDC(mem);
-    plat::PicturePtr picture = PictureFromBitmap(strip);
-    if (!picture) {
-        plat::DeleteObject(strip);
-        return Variant::Nothing();
-    }
+    plat::PicturePtr picture = PictureFromBitmap(strip.get());
+    if (!picture) return Variant::Nothing();
+    strip.release(); // the picture owns it now
     return Variant(plat::host::StdPicture::Wrap(picture));
 }
 
@@ -484,8 +468,8 @@ int32_t rkxImageList::AddFromPictureBox(int32_t hDC, Variant& pic, const Variant
     if (!list_) return 0;
     plat::host::ObjectRef box = pic.IsObject() ? pic.Object() : nullptr;
     const auto dc = static_cast<plat::HDC>(hDC);
-    plat::HDC mem = plat::CreateCompatibleDC(dc);
-    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(dc, width_, height_);
+    const plat::MemoryDC mem(dc);
+    const plat::GdiObject bitmap(plat::CreateCompatibleBitmap(dc, width_, height_));
     int32_t result = 0;
     if (mem && bitmap) {
         plat::COLORREF back = 0xC0C0C0;
@@ -506,18 +490,19 @@ int32_t rkxImageList::AddFromPictureBox(int32_t hDC, Variant& pic, const Variant
                     plat::GetObject(p->Handle(), sizeof bm, &bm);
         } catch (const std::exception&) {
         }
-        plat::HGDIOBJ old = plat::SelectObject(mem, bitmap);
-        FillSolid(mem, 0, 0, width_, height_, back);
-        const int cw = std::min(width_, bm.bmWidth - LeftPixels);
-        const int ch = std::min(height_, bm.bmHeight - TopPixels);
-        if (cw > 0 && ch > 0) plat::BitBlt(mem, 0, 0, cw, ch, dc, LeftPixels, TopPixels, plat::SRCCOPY);
-        plat::SelectObject(mem, old);
-        if (AddFromHandle(static_cast<int32_t>(bitmap), IMAGE_BITMAP, vKey, static_cast<int32_t>(back),
+        {
+            // The list copies the bitmap, which it can only do once no context holds it.
+            const plat::ScopedSelect selected(mem.dc(), bitmap.get());
+            FillSolid(mem.dc(), 0, 0, width_, height_, back);
+            const int cw = std::min(width_, bm.bmWidth - LeftPixels);
+            const int ch = std::min(height_, bm.bmHeight - TopPixels);
+            if (cw > 0 && ch > 0)
+                plat::BitBlt(mem.dc(), 0, 0, cw, ch, dc, LeftPixels, TopPixels, plat::SRCCOPY);
+        }
+        if (AddFromHandle(static_cast<int32_t>(bitmap.get()), IMAGE_BITMAP, vKey, static_cast<int32_t>(back),
                           Variant::Missing()))
             result = ImageCount();
     }
-    if (bitmap) plat::DeleteObject(bitmap);
-    if (mem) plat::DeleteDC(mem);
     return result;
 }
 
@@ -545,24 +530,25 @@ void rkxImageList::SwapOrCopyImage(const Variant& vKeySrc, const Variant& vKeyDs
 
 plat::Bytes rkxImageList::ImageRecords(std::vector<std::string>* keys) const {
     plat::Bytes records;
-    DisplayDC display;
+    const plat::OwnedDC display = MakeDisplayDC();
     const int count = ImageCount();
     for (int i = 0; i < count; ++i) {
-        plat::HICON icon = plat::ImageList_GetIcon(list_, i, keys ? plat::ILD_TRANSPARENT : plat::ILD_NORMAL);
-        if (!icon || icon == static_cast<plat::HICON>(-1)) continue;
-        if (AppendIconRecord(icon, display.dc, records) && keys)
+        const plat::HICON handle =
+            plat::ImageList_GetIcon(list_, i, keys ? plat::ILD_TRANSPARENT : plat::ILD_NORMAL);
+        if (!handle || handle == static_cast<plat::HICON>(-1)) continue;
+        const plat::OwnedIcon icon(handle);
+        if (AppendIconRecord(icon.get(), display.get(), records) && keys)
             keys->push_back(static_cast<size_t>(i) < keys_.size() ? keys_[i] : std::string());
-        plat::DestroyIcon(icon);
     }
     return records;
 }
 
 int rkxImageList::AddRebuiltIcons(std::span<const uint8_t> records) {
-    DisplayDC display;
+    const plat::OwnedDC display = MakeDisplayDC();
     int added = 0;
-    for (plat::HICON icon : DecodeIconRecords(records, display.dc)) {
-        if (plat::ImageList_AddIcon(list_, icon) >= 0) ++added;
-        plat::DestroyIcon(icon);
+    for (plat::HICON handle : DecodeIconRecords(records, display.get())) {
+        const plat::OwnedIcon icon(handle); // the list keeps its own copy
+        if (plat::ImageList_AddIcon(list_, icon.get()) >= 0) ++added;
     }
     return added;
 }

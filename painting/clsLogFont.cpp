@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "user/User.h"
 
 namespace uxkit2 {
@@ -34,14 +35,15 @@ size_t FaceNameLength(const std::string& name) {
     return n;
 }
 
-} // namespace
-
-clsLogFont::~clsLogFont() {
-    DeleteHandle();
+int DesktopLogPixelsY() {
+    const plat::WindowDC desktop(plat::GetDesktopWindow());
+    return plat::GetDeviceCaps(desktop.dc(), plat::LOGPIXELSY);
 }
 
+} // namespace
+
 void clsLogFont::SetLOGFONT(const std::shared_ptr<StdFont>& font) {
-    DeleteHandle();
+    handle_.reset();
     if (!font) {
         font_.reset();
         return;
@@ -63,7 +65,7 @@ void clsLogFont::SetLOGFONT(const std::shared_ptr<StdFont>& font) {
 void clsLogFont::SetRotation(float degrees) {
     if (degrees == rotation_) return;
     rotation_ = degrees;
-    DeleteHandle();
+    handle_.reset();
     if (font_) MakeHandle();
 }
 
@@ -94,18 +96,10 @@ plat::LOGFONT clsLogFont::Describe(const StdFont& font, float rotation, int logP
 }
 
 void clsLogFont::MakeHandle() {
-    plat::HWND desktop = plat::GetDesktopWindow();
-    plat::HDC dc = plat::GetDC(desktop);
-    int logPixelsY = plat::GetDeviceCaps(dc, plat::LOGPIXELSY);
-    if (dc) plat::ReleaseDC(desktop, dc);
+    const int logPixelsY = DesktopLogPixelsY();
     if (logPixelsY <= 0) return;
     plat::LOGFONT lf = Describe(*font_, rotation_, logPixelsY);
-    handle_ = plat::CreateFontIndirect(&lf);
-}
-
-void clsLogFont::DeleteHandle() {
-    if (handle_) plat::DeleteObject(handle_);
-    handle_ = 0;
+    handle_.reset(plat::CreateFontIndirect(&lf));
 }
 
 } // namespace uxkit2

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/Types.h"
+#include "gdi/GdiScopes.h"
 #include "host/StdFont.h"
 #include "text/Font.h"
 
@@ -16,7 +17,6 @@ namespace uxkit2 {
 class clsLogFont {
   public:
     clsLogFont() = default;
-    ~clsLogFont();
     clsLogFont(const clsLogFont&) = delete;
     clsLogFont& operator=(const clsLogFont&) = delete;
 
@@ -32,18 +32,17 @@ class clsLogFont {
 
     // The font for the stored copy and rotation, owned by this object: 0 when no font was given.
     // Callers select it into a DC and select it back out before the object changes or goes.
-    plat::HFONT Handle() const { return handle_; }
+    plat::HFONT Handle() const { return handle_.get(); }
 
     // The description Handle is made from, at a vertical resolution of logPixelsY.
     static plat::LOGFONT Describe(const plat::host::StdFont& font, float rotation, int logPixelsY);
 
   private:
     void MakeHandle();
-    void DeleteHandle();
 
     std::shared_ptr<plat::host::StdFont> font_;
     float rotation_ = 0;
-    plat::HFONT handle_ = 0;
+    plat::GdiObject handle_;
 };
 
 } // namespace uxkit2

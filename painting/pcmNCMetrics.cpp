@@ -6,10 +6,6 @@
 
 namespace uxkit2 {
 
-pcmNCMetrics::~pcmNCMetrics() {
-    ClearUp();
-}
-
 bool pcmNCMetrics::GetMetrics() {
     ClearUp();
     ncm_.cbSize = sizeof(plat::NONCLIENTMETRICS);
@@ -38,12 +34,12 @@ plat::LOGFONT pcmNCMetrics::LogFontOf(int fontNum) const {
 
 plat::HFONT pcmNCMetrics::FontHandle(int fontNum) {
     if (fontNum < efnIconTitle || fontNum > efnMessage) return 0;
-    plat::HFONT& cached = fonts_[fontNum - 1];
+    plat::GdiObject& cached = fonts_[fontNum - 1];
     if (!cached) {
         plat::LOGFONT lf = LogFontOf(fontNum);
-        cached = plat::CreateFontIndirect(&lf);
+        cached.reset(plat::CreateFontIndirect(&lf));
     }
-    return cached;
+    return cached.get();
 }
 
 plat::HFONT pcmNCMetrics::BoldenedFontHandle(int fontNum) const {
@@ -59,10 +55,8 @@ plat::HFONT pcmNCMetrics::SmallerFontHandle(int fontNum) const {
 }
 
 void pcmNCMetrics::ClearUp() {
-    for (plat::HFONT& f : fonts_) {
-        if (f) plat::DeleteObject(f);
-        f = 0;
-    }
+    for (plat::GdiObject& f : fonts_)
+        f.reset();
 }
 
 } // namespace uxkit2

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "core/Types.h"
+#include "gdi/GdiScopes.h"
 #include "text/Font.h"
 #include "user/User.h"
 
@@ -25,7 +26,6 @@ enum eFontNum : int {
 class pcmNCMetrics {
   public:
     pcmNCMetrics() = default;
-    ~pcmNCMetrics();
     pcmNCMetrics(const pcmNCMetrics&) = delete;
     pcmNCMetrics& operator=(const pcmNCMetrics&) = delete;
 
@@ -61,7 +61,7 @@ class pcmNCMetrics {
   private:
     plat::NONCLIENTMETRICS ncm_;
     plat::LOGFONT iconTitle_;
-    std::array<plat::HFONT, 6> fonts_{};
+    std::array<plat::GdiObject, 6> fonts_;
 };
 
 } // namespace uxkit2

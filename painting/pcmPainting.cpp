@@ -11,78 +11,65 @@ namespace {
 constexpr plat::COLORREF kWhite = 0xFFFFFF;
 constexpr plat::COLORREF kBlack = 0x000000;
 
-// The screen's device context for the length of one operation.
-class ScreenDC {
+// A palette selected into a context as a background palette and realised for the length of a scope;
+// the palette it replaced goes back, realised again, when the scope ends.
+class RealisedPalette {
   public:
-    ScreenDC() : dc_(plat::GetDC(0)) {}
-    ~ScreenDC() {
-        if (dc_) plat::ReleaseDC(0, dc_);
+    RealisedPalette(plat::HDC dc, plat::HPALETTE pal) : dc_(dc) {
+        if (!pal) return;
+        old_ = plat::SelectPalette(dc_, pal, plat::TRUE);
+        if (old_) plat::RealizePalette(dc_);
     }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    plat::HDC get() const { return dc_; }
+    ~RealisedPalette() {
+        if (!old_) return;
+        plat::SelectPalette(dc_, old_, plat::TRUE);
+        plat::RealizePalette(dc_);
+    }
+    RealisedPalette(const RealisedPalette&) = delete;
+    RealisedPalette& operator=(const RealisedPalette&) = delete;
 
   private:
     plat::HDC dc_;
+    plat::HPALETTE old_ = 0;
 };
 
 // A memory context compatible with the screen, holding one bitmap (deleted with the context when
-// owned) and, when given, a palette selected as a background palette and realised. Everything is
-// selected back out before the context is deleted.
+// given as its own) and, when given, a palette. The members end in the reverse order: the bitmap is
+// selected back out and deleted before the palette goes back and the context is deleted.
 class WorkDC {
   public:
-    WorkDC(const ScreenDC& screen, plat::HBITMAP bitmap, bool ownsBitmap, plat::HPALETTE pal)
-        : dc_(plat::CreateCompatibleDC(screen.get())), bitmap_(bitmap), owns_(ownsBitmap) {
-        if (!dc_) return;
-        if (pal) {
-            oldPal_ = plat::SelectPalette(dc_, pal, plat::TRUE);
-            if (oldPal_) plat::RealizePalette(dc_);
-        }
-        if (bitmap_) oldBitmap_ = plat::SelectObject(dc_, bitmap_);
-    }
-    ~WorkDC() {
-        DeselectBitmap();
-        if (owns_ && bitmap_) plat::DeleteObject(bitmap_);
-        if (oldPal_) {
-            plat::SelectPalette(dc_, oldPal_, plat::TRUE);
-            plat::RealizePalette(dc_);
-        }
-        if (dc_) plat::DeleteDC(dc_);
-    }
-    WorkDC(const WorkDC&) = delete;
-    WorkDC& operator=(const WorkDC&) = delete;
+    WorkDC(const plat::WindowDC& screen, plat::GdiObject bitmap, plat::HPALETTE pal)
+        : dc_(screen.dc()), palette_(dc_.dc(), pal), owned_(std::move(bitmap)),
+          bitmap_(dc_.dc(), owned_.get()) {}
+    // The caller keeps the bitmap.
+    WorkDC(const plat::WindowDC& screen, plat::HBITMAP borrowed, plat::HPALETTE pal)
+        : dc_(screen.dc()), palette_(dc_.dc(), pal), bitmap_(dc_.dc(), borrowed) {}
 
-    plat::HDC get() const { return dc_; }
+    plat::HDC get() const { return dc_.dc(); }
     // Usable when the context exists and holds its bitmap.
-    bool ready() const { return dc_ && oldBitmap_; }
-    void DeselectBitmap() {
-        if (oldBitmap_) plat::SelectObject(dc_, oldBitmap_);
-        oldBitmap_ = 0;
-    }
+    bool ready() const { return static_cast<bool>(bitmap_); }
 
   private:
-    plat::HDC dc_;
-    plat::HBITMAP bitmap_;
-    bool owns_;
-    plat::HGDIOBJ oldBitmap_ = 0;
-    plat::HPALETTE oldPal_ = 0;
+    plat::MemoryDC dc_;
+    RealisedPalette palette_;
+    plat::GdiObject owned_;
+    plat::ScopedSelect bitmap_;
 };
 
-plat::HBITMAP ColourBitmap(const ScreenDC& screen, int w, int h) {
-    return plat::CreateCompatibleBitmap(screen.get(), w, h);
+plat::GdiObject ColourBitmap(const plat::WindowDC& screen, int w, int h) {
+    return plat::GdiObject(plat::CreateCompatibleBitmap(screen.dc(), w, h));
 }
 
-plat::HBITMAP MonoBitmap(int w, int h) {
-    return plat::CreateBitmap(w, h, 1, 1, nullptr);
+plat::GdiObject MonoBitmap(int w, int h) {
+    return plat::GdiObject(plat::CreateBitmap(w, h, 1, 1, nullptr));
 }
 
 void FillWith(plat::HDC hdc, int w, int h, plat::COLORREF colour) {
     if (colour == plat::CLR_INVALID) return;
-    plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    const plat::GdiObject brush(plat::CreateSolidBrush(colour));
     if (!brush) return;
     plat::RECT r{0, 0, w, h};
-    plat::FillRect(hdc, &r, brush);
-    plat::DeleteObject(brush);
+    plat::FillRect(hdc, &r, brush.get());
 }
 
 void Copy(plat::HDC to, plat::HDC from, int w, int h, plat::DWORD rop = plat::SRCCOPY) {
@@ -90,7 +77,7 @@ void Copy(plat::HDC to, plat::HDC from, int w, int h, plat::DWORD rop = plat::SR
 }
 
 // A top-down one-bit DIB section whose table reads entry 0 black and entry 1 white.
-plat::HBITMAP TwoLevelSection(const ScreenDC& screen, int w, int h) {
+plat::GdiObject TwoLevelSection(const plat::WindowDC& screen, int w, int h) {
     plat::BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = 40;
     bmi.bmiHeader.biWidth = w;
@@ -100,18 +87,14 @@ plat::HBITMAP TwoLevelSection(const ScreenDC& screen, int w, int h) {
     bmi.bmiHeader.biCompression = plat::BI_RGB;
     bmi.bmiColors[0] = plat::RGBQUAD{0, 0, 0, 0};
     bmi.bmiColors[1] = plat::RGBQUAD{255, 255, 255, 255};
-    return plat::CreateDIBSection(screen.get(), &bmi, plat::DIB_RGB_COLORS, nullptr, 0, 0);
+    return plat::GdiObject(plat::CreateDIBSection(screen.dc(), &bmi, plat::DIB_RGB_COLORS, nullptr, 0, 0));
 }
 
 } // namespace
 
 pcmPainting::pcmPainting() {
-    ScreenDC screen;
-    if (screen.get()) halftone_ = plat::CreateHalftonePalette(screen.get());
-}
-
-pcmPainting::~pcmPainting() {
-    if (halftone_) plat::DeleteObject(halftone_);
+    const plat::WindowDC screen(0);
+    if (screen) halftone_.reset(plat::CreateHalftonePalette(screen.dc()));
 }
 
 plat::COLORREF pcmPainting::TranslateColor(plat::OLE_COLOR Color, plat::HPALETTE hPal) const {
@@ -126,20 +109,20 @@ void pcmPainting::PaintTransparentDC(plat::HDC hDCDest, plat::HDC hDcSrc, int xD
     if (Width <= 0 || Height <= 0) return;
     const plat::HPALETTE pal = PaletteOrDefault(hPal);
     const plat::COLORREF mask = TranslateColor(clrMask, pal);
-    ScreenDC screen;
+    const plat::WindowDC screen(0);
 
     // A: what the target shows now.
-    WorkDC a(screen, ColourBitmap(screen, Width, Height), true, pal);
+    WorkDC a(screen, ColourBitmap(screen, Width, Height), pal);
     plat::BitBlt(a.get(), 0, 0, Width, Height, hDCDest, xDest, yDest, plat::SRCCOPY);
 
     // B: the source, a monochrome one expanded with the source's own two colours.
-    WorkDC b(screen, ColourBitmap(screen, Width, Height), true, pal);
+    WorkDC b(screen, ColourBitmap(screen, Width, Height), pal);
     plat::SetBkColor(b.get(), plat::GetBkColor(hDcSrc));
     plat::SetTextColor(b.get(), plat::GetTextColor(hDcSrc));
     plat::BitBlt(b.get(), 0, 0, Width, Height, hDcSrc, xSrc, ySrc, plat::SRCCOPY);
 
     // M: white where the source has the mask colour, black elsewhere.
-    WorkDC m(screen, MonoBitmap(Width, Height), true, 0);
+    WorkDC m(screen, MonoBitmap(Width, Height), 0);
     plat::SetBkColor(b.get(), mask);
     plat::SetTextColor(b.get(), kWhite);
     if (mask != plat::CLR_INVALID)
@@ -166,23 +149,23 @@ void pcmPainting::PaintDisabledDC(plat::HDC hDCDest, plat::HDC hDcSrc, int xDest
     const plat::HPALETTE pal = PaletteOrDefault(hPal);
     const plat::COLORREF shadow = TranslateColor(clrShadow, pal);
     const plat::COLORREF highlight = TranslateColor(clrHighlight, pal);
-    ScreenDC screen;
+    const plat::WindowDC screen(0);
 
     // D: the source in two levels, ink black and paper white.
-    WorkDC d(screen, TwoLevelSection(screen, Width, Height), true, 0);
+    WorkDC d(screen, TwoLevelSection(screen, Width, Height), 0);
     const plat::COLORREF mask = TranslateColor(clrMask, pal);
     if (TranslateColor(kWhite, pal) == mask) {
         plat::BitBlt(d.get(), 0, 0, Width, Height, hDcSrc, xSrc, ySrc, plat::SRCCOPY);
     } else {
         // The masked pixels must read as paper: key them out over white first.
-        WorkDC white(screen, ColourBitmap(screen, Width, Height), true, pal);
+        WorkDC white(screen, ColourBitmap(screen, Width, Height), pal);
         FillWith(white.get(), Width, Height, kWhite);
         PaintTransparentDC(white.get(), hDcSrc, 0, 0, Width, Height, xSrc, ySrc, mask, pal);
         Copy(d.get(), white.get(), Width, Height);
     }
 
     // W: the work surface, starting as a copy of the target.
-    WorkDC w(screen, ColourBitmap(screen, Width, Height), true, pal);
+    WorkDC w(screen, ColourBitmap(screen, Width, Height), pal);
     plat::BitBlt(w.get(), 0, 0, Width, Height, hDCDest, xDest, yDest, plat::SRCCOPY);
 
     // The key colour keys out the paper; it must differ from both colours that draw ink.
@@ -197,7 +180,7 @@ void pcmPainting::PaintDisabledDC(plat::HDC hDCDest, plat::HDC hDcSrc, int xDest
     plat::SetDIBColorTable(d.get(), 0, 2, swapped);
 
     // K expands 1-bits to its background colour (the ink colour) and 0-bits to the key colour.
-    WorkDC k(screen, MonoBitmap(Width, Height), true, pal);
+    WorkDC k(screen, MonoBitmap(Width, Height), pal);
     plat::SetMapMode(k.get(), plat::GetMapMode(hDcSrc));
     plat::SetBkColor(k.get(), highlight);
     plat::SetTextColor(k.get(), key);
@@ -216,16 +199,16 @@ void pcmPainting::PaintCheckedPattern(plat::HDC hDCDest, plat::HDC hDcSrc, int x
                                       plat::HPALETTE hPal) {
     const plat::HPALETTE pal = PaletteOrDefault(hPal);
     const plat::COLORREF required = TranslateColor(clrRequired, pal);
-    ScreenDC screen;
+    const plat::WindowDC screen(0);
 
     // P: the source's top-left 8 x 8 pixels.
-    WorkDC p(screen, ColourBitmap(screen, 8, 8), true, pal);
+    WorkDC p(screen, ColourBitmap(screen, 8, 8), pal);
     plat::SetBkColor(p.get(), plat::GetBkColor(hDcSrc));
     plat::SetTextColor(p.get(), plat::GetTextColor(hDcSrc));
     plat::BitBlt(p.get(), 0, 0, 8, 8, hDcSrc, 0, 0, plat::SRCCOPY);
 
     // Q: 1-bits where the pattern is black.
-    WorkDC q(screen, MonoBitmap(8, 8), true, 0);
+    WorkDC q(screen, MonoBitmap(8, 8), 0);
     plat::SetBkColor(p.get(), kBlack);
     plat::SetTextColor(p.get(), kWhite);
     Copy(q.get(), p.get(), 8, 8);
@@ -267,8 +250,8 @@ void pcmPainting::PaintStandardPicture(plat::HDC hDCDest, const plat::Picture* p
                                        plat::HPALETTE hPal) {
     const short type = TypeOf(picSource);
     if (type == plat::PICTYPE_BITMAP) {
-        ScreenDC screen;
-        WorkDC source(screen, picSource->Handle(), false, PaletteOrDefault(hPal));
+        const plat::WindowDC screen(0);
+        WorkDC source(screen, picSource->Handle(), PaletteOrDefault(hPal));
         if (source.ready())
             plat::BitBlt(hDCDest, xDest, yDest, Width, Height, source.get(), xSrc, ySrc, plat::SRCCOPY);
     } else if (type == plat::PICTYPE_ICON) {
@@ -281,16 +264,16 @@ void pcmPainting::PaintTransparentPicture(plat::HDC hDCDest, const plat::Picture
                                           plat::OLE_COLOR clrMask, plat::HPALETTE hPal) {
     const short type = TypeOf(picSource);
     const plat::HPALETTE pal = PaletteOrDefault(hPal);
-    ScreenDC screen;
+    const plat::WindowDC screen(0);
     if (type == plat::PICTYPE_BITMAP) {
-        WorkDC source(screen, picSource->Handle(), false, pal);
+        WorkDC source(screen, picSource->Handle(), pal);
         if (source.ready())
             PaintTransparentDC(hDCDest, source.get(), xDest, yDest, Width, Height, xSrc, ySrc, clrMask, pal);
     } else if (type == plat::PICTYPE_ICON && Width > 0 && Height > 0) {
         // The icon over a field of the mask colour, so that both the field and the icon's own
         // transparent parts are keyed out.
         const plat::COLORREF mask = TranslateColor(clrMask, 0);
-        WorkDC field(screen, ColourBitmap(screen, Width, Height), true, pal);
+        WorkDC field(screen, ColourBitmap(screen, Width, Height), pal);
         FillWith(field.get(), Width, Height, mask);
         plat::DrawIcon(field.get(), 0, 0, picSource->Handle());
         PaintTransparentDC(hDCDest, field.get(), xDest, yDest, Width, Height, xSrc, ySrc, mask, pal);
@@ -309,16 +292,15 @@ void pcmPainting::PaintDisabledPicture(plat::HDC hDCDest, const plat::Picture* p
     } else {
         if (Width <= 0 || Height <= 0) return;
         // The picture over white with the mask colour keyed out: the state look treats white as empty.
-        ScreenDC screen;
-        const plat::HBITMAP work = ColourBitmap(screen, Width, Height);
+        const plat::WindowDC screen(0);
+        const plat::GdiObject work = ColourBitmap(screen, Width, Height);
         {
-            WorkDC canvas(screen, work, false, hPal);
+            WorkDC canvas(screen, work.get(), hPal);
             plat::SetBkColor(canvas.get(), kWhite);
             FillWith(canvas.get(), Width, Height, kWhite);
             PaintTransparentPicture(canvas.get(), picSource, 0, 0, Width, Height, xSrc, ySrc, clrMask, 0);
         }
-        ran = RunDrawState(hDCDest, 0, work, xDest, yDest, 0, 0, plat::DSS_DISABLED | plat::DST_BITMAP);
-        if (work) plat::DeleteObject(work);
+        ran = RunDrawState(hDCDest, 0, work.get(), xDest, yDest, 0, 0, plat::DSS_DISABLED | plat::DST_BITMAP);
     }
     if (!ran)
         PaintDisabledPictureEx(hDCDest, picSource, xDest, yDest, Width, Height, xSrc, ySrc, clrMask,
@@ -332,8 +314,8 @@ void pcmPainting::PaintDisabledPictureEx(plat::HDC hDCDest, const plat::Picture*
     const short type = TypeOf(picSource);
     const plat::HPALETTE pal = PaletteOrDefault(hPal);
     if (type == plat::PICTYPE_BITMAP) {
-        ScreenDC screen;
-        WorkDC source(screen, picSource->Handle(), false, pal);
+        const plat::WindowDC screen(0);
+        WorkDC source(screen, picSource->Handle(), pal);
         if (source.ready())
             PaintDisabledDC(hDCDest, source.get(), xDest, yDest, Width, Height, xSrc, ySrc, clrMask,
                             clrHighlight, clrShadow, pal);
@@ -343,9 +325,9 @@ void pcmPainting::PaintDisabledPictureEx(plat::HDC hDCDest, const plat::Picture*
             return;
         if (Width <= 0 || Height <= 0) return;
         // No state drawing: the icon over the mask colour, embossed by hand.
-        ScreenDC screen;
+        const plat::WindowDC screen(0);
         const plat::COLORREF mask = TranslateColor(clrMask, 0);
-        WorkDC field(screen, ColourBitmap(screen, Width, Height), true, pal);
+        WorkDC field(screen, ColourBitmap(screen, Width, Height), pal);
         if (mask != plat::CLR_INVALID) plat::SetBkColor(field.get(), mask);
         FillWith(field.get(), Width, Height, mask);
         plat::DrawIcon(field.get(), 0, 0, picSource->Handle());
@@ -361,11 +343,11 @@ void pcmPainting::PaintDitheredPicture(plat::HDC hDCDest, const plat::Picture* p
     if (type != plat::PICTYPE_BITMAP && type != plat::PICTYPE_ICON) return;
     const plat::COLORREF colour = TranslateColor(DitherColour, 0);
     if (colour == plat::CLR_INVALID) return;
-    plat::HBRUSH brush = plat::CreateSolidBrush(colour);
+    const plat::GdiObject brush(plat::CreateSolidBrush(colour));
     if (!brush) return;
     const plat::UINT kind = type == plat::PICTYPE_BITMAP ? plat::DST_BITMAP : plat::DST_ICON;
-    RunDrawState(hDCDest, brush, picSource->Handle(), xDest, yDest, Width, Height, plat::DSS_UNION | kind);
-    plat::DeleteObject(brush);
+    RunDrawState(hDCDest, brush.get(), picSource->Handle(), xDest, yDest, Width, Height,
+                 plat::DSS_UNION | kind);
 }
 
 void pcmPainting::TileBitmapToDC(plat::HDC lhDCDest, const plat::Picture* picSource, int, int, int lWidth,
@@ -373,8 +355,8 @@ void pcmPainting::TileBitmapToDC(plat::HDC lhDCDest, const plat::Picture* picSou
                                  plat::HPALETTE lhPal) {
     // A tile of no size would never advance.
     if (TypeOf(picSource) != plat::PICTYPE_BITMAP || lWidth <= 0 || lHeight <= 0) return;
-    ScreenDC screen;
-    WorkDC source(screen, picSource->Handle(), false, lhPal);
+    const plat::WindowDC screen(0);
+    WorkDC source(screen, picSource->Handle(), lhPal);
     if (!source.ready()) return;
     const int right = lDestLeft + lDestWidth, bottom = lDestTop + lDestHeight;
     for (int x = lDestLeft; x <= right; x += lWidth) {

@@ -12,6 +12,7 @@
 #pragma once
 #include "core/Types.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "gdi/TileTarget.h"
 #include "user/UserDraw.h"
@@ -21,7 +22,6 @@ namespace uxkit2 {
 class pcmPainting {
   public:
     pcmPainting();
-    ~pcmPainting();
     pcmPainting(const pcmPainting&) = delete;
     pcmPainting& operator=(const pcmPainting&) = delete;
 
@@ -80,7 +80,7 @@ class pcmPainting {
     // The translated colour, or CLR_INVALID (-1) when Color names no colour. hPal is used as given.
     plat::COLORREF TranslateColor(plat::OLE_COLOR Color, plat::HPALETTE hPal = 0) const;
 
-    plat::HPALETTE halftonePalette() const { return halftone_; }
+    plat::HPALETTE halftonePalette() const { return halftone_.get(); }
 
     // The platform's state drawing. Null stands for a platform without it, where the disabled
     // pictures fall back to drawing the embossed look themselves.
@@ -88,13 +88,13 @@ class pcmPainting {
     void SetStateDrawing(StateDrawing drawState) { drawState_ = drawState; }
 
   private:
-    plat::HPALETTE PaletteOrDefault(plat::HPALETTE hPal) const { return hPal ? hPal : halftone_; }
+    plat::HPALETTE PaletteOrDefault(plat::HPALETTE hPal) const { return hPal ? hPal : halftone_.get(); }
 
     // True when the state drawing ran, whatever it returned.
     bool RunDrawState(plat::HDC hdc, plat::HBRUSH brush, plat::HANDLE image, int x, int y, int cx, int cy,
                       plat::UINT flags) const;
 
-    plat::HPALETTE halftone_ = 0;
+    plat::GdiObject halftone_;
     StateDrawing drawState_ = &plat::DrawState;
 };
 

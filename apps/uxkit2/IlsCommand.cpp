@@ -13,6 +13,7 @@
 #include "core/Codepage.h"
 #include "core/System.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/ImageCodec.h"
 #include "host/HostError.h"
 #include "imagelist/modImageListData.h"
@@ -69,9 +70,9 @@ bool Inspect(const std::string& path, Inspection& in) {
         return false;
     }
     in.data = std::move(file.data);
-    plat::HDC display = plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    const plat::OwnedDC display(plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr));
     for (size_t at = 0; at < in.data.images.size();) {
-        uxkit2::DecodedRecord r = uxkit2::DecodeIconRecord(in.data.images, at, display);
+        uxkit2::DecodedRecord r = uxkit2::DecodeIconRecord(in.data.images, at, display.get());
         if (r.length == 0) {
             in.fault = path + ": damaged record data at offset " + std::to_string(at) +
                        ": the rest of the images are lost";
@@ -83,7 +84,6 @@ bool Inspect(const std::string& path, Inspection& in) {
         in.records.push_back(r);
         at += r.length;
     }
-    plat::DeleteDC(display);
     if (in.records.empty() && in.fault.empty()) in.fault = path + ": the file holds no images";
     std::vector<std::string> keys(in.records.size());
     uxkit2::FillKeysFromString(keys, 0, in.data.keys, uxkit2::kKeySeparatorAnsi);
@@ -105,9 +105,8 @@ int Info(const std::string& path) {
         plat::ICONINFO info;
         plat::BITMAP bm{};
         if (r.icon && plat::GetIconInfo(r.icon, &info)) {
-            plat::GetObject(info.hbmColor, sizeof bm, &bm);
-            plat::DeleteObject(info.hbmColor);
-            plat::DeleteObject(info.hbmMask);
+            const plat::GdiObject colour(info.hbmColor), mask(info.hbmMask);
+            plat::GetObject(colour.get(), sizeof bm, &bm);
         }
         std::printf("%4zu  %dx%d  %zu bytes  key \"%s\"%s\n", i + 1, bm.bmWidth, bm.bmHeight, r.length,
                     in.keys[i].c_str(), r.icon ? "" : "  (cannot be rebuilt)");
@@ -145,9 +144,8 @@ int Export(const std::string& path, const std::string& dir) {
     if (ec) return Fail(dir + ": " + ec.message());
     const auto handle = static_cast<plat::HANDLE>(list->hImageList());
     for (int i = 0; i < list->ImageCount(); ++i) {
-        plat::HICON icon = plat::ImageList_GetIcon(handle, i, plat::ILD_NORMAL);
-        auto image = plat::ImageFromIcon(icon);
-        plat::DestroyIcon(icon);
+        const plat::OwnedIcon icon(plat::ImageList_GetIcon(handle, i, plat::ILD_NORMAL));
+        auto image = plat::ImageFromIcon(icon.get());
         if (!image) return Fail("image " + std::to_string(i + 1) + ": " + image.error());
         plat::Image& img = image.value();
         // The icon's mask becomes the PNG's alpha.

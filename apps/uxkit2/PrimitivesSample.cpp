@@ -2,6 +2,7 @@
 
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "painting/pcmPainting.h"
 #include "text/Font.h"
@@ -60,41 +61,27 @@ void Edges(plat::HDC hdc) {
 
 void ControlBorders(plat::HDC hdc) {
     // Whole-control borders are drawn at the origin of their own surface, as a control draws them.
-    plat::HDC scratch = plat::CreateCompatibleDC(hdc);
-    plat::HBITMAP bits = plat::CreateCompatibleBitmap(hdc, 92, 48);
-    plat::HGDIOBJ old = plat::SelectObject(scratch, bits);
+    const plat::MemoryDC surface(hdc, 92, 48);
+    const plat::HDC scratch = surface.dc();
     for (int style = tbbsNone; style <= tbbsEtched; ++style) {
         FillSolid(scratch, 0, 0, 92, 48, kFace);
         DrawControlBorder(scratch, style, 92, 48, kFace, kHighlight, kLight, kShadow, kDkShadow,
                           style == tbbsRaised ? 1 : 0, style != tbbsNone, 0);
         plat::BitBlt(hdc, 12 + style * 104, 196, 92, 48, scratch, 0, 0, plat::SRCCOPY);
     }
-    plat::SelectObject(scratch, old);
-    plat::DeleteObject(bits);
-    plat::DeleteDC(scratch);
 }
 
 // A font selected for a scope: created from a face, a point size and an angle, released at the end.
 class FontScope {
   public:
     FontScope(plat::HDC hdc, const char* face, int points, int escapement = 0, bool bold = false)
-        : hdc_(hdc) {
-        const int pixels = -(points * plat::GetDeviceCaps(hdc, plat::LOGPIXELSY) + 36) / 72;
-        font_ = plat::CreateFont(pixels, 0, escapement, escapement, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 face);
-        old_ = plat::SelectObject(hdc, font_);
-    }
-    ~FontScope() {
-        plat::SelectObject(hdc_, old_);
-        plat::DeleteObject(font_);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
+        : font_(plat::CreateFont(-(points * plat::GetDeviceCaps(hdc, plat::LOGPIXELSY) + 36) / 72, 0,
+                                 escapement, escapement, bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0, face)),
+          selected_(hdc, font_.get()) {}
 
   private:
-    plat::HDC hdc_;
-    plat::HFONT font_ = 0;
-    plat::HGDIOBJ old_ = 0;
+    plat::GdiObject font_;
+    plat::ScopedSelect selected_; // ends before font_ is deleted
 };
 
 void Labels(plat::HDC hdc) {
@@ -114,10 +101,9 @@ void Labels(plat::HDC hdc) {
     plat::DrawText(hdc,
                    "DT_END_ELLIPSIS on a single line far too long for its rectangle of three hundred pixels",
                    -1, &single, plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
-    plat::HBRUSH grey = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_GRAYTEXT));
-    plat::GrayString(hdc, grey, nullptr, reinterpret_cast<intptr_t>("Grayed & not a prefix"), -1, 12, 282,
-                     200, 16);
-    plat::DeleteObject(grey);
+    const plat::GdiObject grey(plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_GRAYTEXT)));
+    plat::GrayString(hdc, grey.get(), nullptr, reinterpret_cast<intptr_t>("Grayed & not a prefix"), -1, 12,
+                     282, 200, 16);
 }
 
 void RotatedCaptions(plat::HDC hdc) {
@@ -163,17 +149,15 @@ void FrameControls(plat::HDC hdc) {
 
 // A 16 x 16 document glyph on a magenta key colour, as toolbar bitmaps are drawn.
 plat::PicturePtr SampleGlyph(plat::HDC like) {
-    plat::HDC dc = plat::CreateCompatibleDC(like);
-    plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(like, 16, 16);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
+    plat::MemoryDC glyph(like, 16, 16);
+    const plat::HDC dc = glyph.dc();
     FillSolid(dc, 0, 0, 16, 16, plat::RGB(255, 0, 255));
     DrawBoxOutline(dc, 3, 1, 10, 14, plat::RGB(0, 0, 0), plat::RGB(255, 255, 255));
     for (int y = 4; y < 12; y += 2)
         DrawLine(dc, 5, y, 11, -1, plat::RGB(0, 0, 160));
     FillSolid(dc, 9, 9, 5, 5, plat::RGB(200, 30, 30));
-    plat::SelectObject(dc, old);
-    plat::DeleteDC(dc);
-    return plat::Picture::FromBitmap(bitmap);
+    // The picture owns the bitmap from here.
+    return plat::Picture::FromBitmap(glyph.TakeBitmap().release());
 }
 
 void Pictures(plat::HDC hdc) {

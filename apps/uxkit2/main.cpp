@@ -18,6 +18,7 @@
 #include "core/System.h"
 #include "framework/Library.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/ImageCodec.h"
 #include "host/Form.h"
 #include "host/HostError.h"
@@ -57,17 +58,13 @@ bool WriteFile(const std::string& path, const plat::Bytes& bytes) {
 
 int PrimitivesSheet(const std::string& out) {
     plat::System sys;
-    plat::HDC screen = plat::GetDC(0);
-    plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HBITMAP bitmap =
-        plat::CreateCompatibleBitmap(screen, uxkit2tool::kSampleWidth, uxkit2tool::kSampleHeight);
-    plat::ReleaseDC(0, screen);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bitmap);
-    uxkit2tool::PaintPrimitivesSample(dc);
-    plat::SelectObject(dc, old);
-    plat::DeleteDC(dc);
-    auto png = plat::EncodePng(bitmap);
-    plat::DeleteObject(bitmap);
+    plat::GdiObject bitmap;
+    {
+        plat::MemoryDC sheet(0, uxkit2tool::kSampleWidth, uxkit2tool::kSampleHeight);
+        uxkit2tool::PaintPrimitivesSample(sheet.dc());
+        bitmap = sheet.TakeBitmap();
+    }
+    auto png = plat::EncodePng(bitmap.get());
     if (!png) {
         std::fprintf(stderr, "uxkit2 gallery: %s\n", png.error().c_str());
         return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 
 namespace plat {
 
@@ -267,26 +268,20 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST h) {
 HICON ImageList_GetIcon(HIMAGELIST h, int i, UINT) {
     ImageListObject* list = ListFrom(h);
     if (!list || i < 0 || i >= list->count) return 0;
-    HBITMAP colour = CreateBitmap(list->cx, list->cy, 1, 32, nullptr);
-    HBITMAP mask = CreateBitmap(list->cx, list->cy, 1, 1, nullptr);
-    Bitmap* cb = gdi::bitmapFrom(colour);
-    Bitmap* mb = gdi::bitmapFrom(mask);
-    if (!cb || !mb) {
-        DeleteObject(colour);
-        DeleteObject(mask);
-        return 0;
-    }
+    // The icon keeps its own copies of the two bitmaps.
+    const GdiObject colour(CreateBitmap(list->cx, list->cy, 1, 32, nullptr));
+    const GdiObject mask(CreateBitmap(list->cx, list->cy, 1, 1, nullptr));
+    Bitmap* cb = gdi::bitmapFrom(colour.get());
+    Bitmap* mb = gdi::bitmapFrom(mask.get());
+    if (!cb || !mb) return 0;
     std::copy(list->colourOf(i), list->colourOf(i) + list->pixels(), cb->px.begin());
     const uint8_t* m = list->maskOf(i);
     for (size_t k = 0; k < list->pixels(); ++k)
         mb->px[k] = m[k] ? kMonoWhite : 0;
     ICONINFO info;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
+    info.hbmColor = colour.get();
+    info.hbmMask = mask.get();
+    return CreateIconIndirect(&info);
 }
 
 BOOL ImageList_Draw(HIMAGELIST h, int i, HDC hdc, int x, int y, UINT style) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 
 namespace plat {
 namespace gdi {
@@ -89,10 +90,9 @@ BOOL GetIconInfo(HICON hicon, ICONINFO* out) {
 HICON CopyIcon(HICON hicon) {
     ICONINFO info;
     if (!GetIconInfo(hicon, &info)) return 0;
-    HICON copy = CreateIconIndirect(&info);
-    DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    return copy;
+    // The bitmaps GetIconInfo hands over; the copy keeps its own.
+    const GdiObject mask(info.hbmMask), colour(info.hbmColor);
+    return CreateIconIndirect(&info);
 }
 
 BOOL DestroyIcon(HICON hicon) {

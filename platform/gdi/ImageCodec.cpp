@@ -19,6 +19,7 @@
 #include <limits>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
 
@@ -638,10 +639,11 @@ CodecResult<HBITMAP> BitmapFromImage(const Image& image) {
 
 CodecResult<HICON> IconFromImage(const Image& image) {
     if (std::string why = CheckEncodable(image); !why.empty()) return CodecResult<HICON>::failure(why);
-    HBITMAP colour = CreateBitmap(image.width, image.height, 1, 32, nullptr);
-    HBITMAP mask = CreateBitmap(image.width, image.height, 1, 1, nullptr);
-    gdi::Bitmap* c = gdi::bitmapFrom(colour);
-    gdi::Bitmap* m = gdi::bitmapFrom(mask);
+    // The icon keeps its own copies of the two bitmaps.
+    const GdiObject colour(CreateBitmap(image.width, image.height, 1, 32, nullptr));
+    const GdiObject mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
+    gdi::Bitmap* c = gdi::bitmapFrom(colour.get());
+    gdi::Bitmap* m = gdi::bitmapFrom(mask.get());
     HICON icon = 0;
     if (c && m) {
         for (int y = 0; y < image.height; ++y)
@@ -653,12 +655,10 @@ CodecResult<HICON> IconFromImage(const Image& image) {
         info.fIcon = image.cursor ? FALSE : TRUE;
         info.xHotspot = static_cast<DWORD>(std::max<LONG>(image.hotSpot.x, 0));
         info.yHotspot = static_cast<DWORD>(std::max<LONG>(image.hotSpot.y, 0));
-        info.hbmColor = colour;
-        info.hbmMask = mask;
+        info.hbmColor = colour.get();
+        info.hbmMask = mask.get();
         icon = CreateIconIndirect(&info);
     }
-    if (colour) DeleteObject(colour);
-    if (mask) DeleteObject(mask);
     if (!icon)
         return CodecResult<HICON>::failure("cannot create a " + SizeText(image.width, image.height) +
                                            " icon");

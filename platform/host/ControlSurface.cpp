@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/HostWindow.h"
 #include "host/Screen.h"
 #include "text/Text.h"
@@ -63,7 +64,8 @@ bool ControlSurface::Create(HWND parent, const RECT& pixels, bool visible) {
 void ControlSurface::Destroy() {
     if (font_ && fontListener_) font_->RemoveListener(fontListener_);
     fontListener_ = 0;
-    ReleaseImage();
+    fontSelection_.Restore();
+    image_ = MemoryDC();
     if (hwnd_) DestroyWindow(hwnd_);
     if (proc_) UnregisterWindowProc(proc_);
     hwnd_ = 0;
@@ -71,41 +73,22 @@ void ControlSurface::Destroy() {
 }
 
 void ControlSurface::MakeImage(int width, int height) {
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP image = CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
-    ReleaseDC(0, screen);
-    HGDIOBJ old = SelectObject(dc, image);
-    if (dc_) {
+    MemoryDC image(0, std::max(width, 1), std::max(height, 1));
+    if (image_) {
         // Keep what was drawn: copy the old image's top-left part, fill the rest with the back colour.
         RECT all{0, 0, std::max(width, 1), std::max(height, 1)};
-        HBRUSH back = CreateSolidBrush(Translate(backColor_));
-        FillRect(dc, &all, back);
-        DeleteObject(back);
-        BitBlt(dc, 0, 0, std::min<int>(width, size_.cx), std::min<int>(height, size_.cy), dc_, 0, 0, SRCCOPY);
-        HGDIOBJ font = oldFont_ ? SelectObject(dc_, oldFont_) : 0;
-        oldFont_ = 0;
-        ReleaseImage();
-        if (font) oldFont_ = SelectObject(dc, font);
+        GdiObject back(CreateSolidBrush(Translate(backColor_)));
+        FillRect(image.dc(), &all, back.get());
+        BitBlt(image.dc(), 0, 0, std::min<int>(width, size_.cx), std::min<int>(height, size_.cy), image_.dc(),
+               0, 0, SRCCOPY);
     }
-    dc_ = dc;
-    image_ = image;
-    oldBitmap_ = old;
+    // Whatever font the old image holds moves to the new one, once the old image has its own back.
+    const HGDIOBJ font = fontSelection_.Restore();
+    image_ = std::move(image);
+    if (font) fontSelection_ = ScopedSelect(image_.dc(), font);
     size_ = SIZE{width, height};
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, Translate(foreColor_));
-}
-
-void ControlSurface::ReleaseImage() {
-    if (!dc_) return;
-    if (oldFont_) SelectObject(dc_, oldFont_);
-    SelectObject(dc_, oldBitmap_);
-    DeleteDC(dc_);
-    DeleteObject(image_);
-    dc_ = 0;
-    image_ = 0;
-    oldBitmap_ = 0;
-    oldFont_ = 0;
+    SetBkMode(image_.dc(), TRANSPARENT);
+    SetTextColor(image_.dc(), Translate(foreColor_));
 }
 
 void ControlSurface::Move(const RECT& pixels) {
@@ -128,16 +111,19 @@ void ControlSurface::SetMaskColour(COLORREF colour) {
 
 void ControlSurface::SetForeColor(uint32_t oleColour) {
     foreColor_ = oleColour;
-    if (dc_) SetTextColor(dc_, Translate(oleColour));
+    if (image_) SetTextColor(image_.dc(), Translate(oleColour));
 }
 
 void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
     if (!font) return;
     // Select the new font before letting go of the old object, whose handle can only be deleted once
     // no device context holds it.
-    if (dc_) {
-        HGDIOBJ previous = SelectObject(dc_, font->hFont());
-        if (!oldFont_) oldFont_ = previous;
+    if (image_) {
+        // The image's own font is the one that goes back at the end; later fonts replace each other.
+        if (fontSelection_)
+            SelectObject(image_.dc(), font->hFont());
+        else
+            fontSelection_ = ScopedSelect(image_.dc(), font->hFont());
     }
     if (font_ && fontListener_) font_->RemoveListener(fontListener_);
     font_ = std::move(font);
@@ -172,18 +158,17 @@ void ControlSurface::SetEnabled(bool enabled) {
 
 void ControlSurface::Cls() {
     CurrentX = CurrentY = 0;
-    if (!dc_) return;
+    if (!image_) return;
     RECT all{0, 0, size_.cx, size_.cy};
-    HBRUSH back = CreateSolidBrush(Translate(backColor_));
-    FillRect(dc_, &all, back);
-    DeleteObject(back);
+    GdiObject back(CreateSolidBrush(Translate(backColor_)));
+    FillRect(image_.dc(), &all, back.get());
 }
 
 int ControlSurface::TextWidth(const std::string& text) const {
     int widest = 0;
     for (const std::string& line : SplitLines(text)) {
         SIZE s;
-        if (dc_ && GetTextExtentPoint32(dc_, line.c_str(), static_cast<int>(line.size()), &s))
+        if (image_ && GetTextExtentPoint32(image_.dc(), line.c_str(), static_cast<int>(line.size()), &s))
             widest = std::max<int>(widest, s.cx);
     }
     return widest;
@@ -191,17 +176,17 @@ int ControlSurface::TextWidth(const std::string& text) const {
 
 int ControlSurface::TextHeight(const std::string& text) const {
     SIZE s;
-    if (!dc_ || !GetTextExtentPoint32(dc_, "X", 1, &s)) return 0;
+    if (!image_ || !GetTextExtentPoint32(image_.dc(), "X", 1, &s)) return 0;
     return s.cy * static_cast<int>(SplitLines(text).size());
 }
 
 void ControlSurface::Print(const std::string& text) {
-    if (!dc_) return;
+    if (!image_) return;
     for (const std::string& line : SplitLines(text)) {
-        TextOut(dc_, static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
+        TextOut(image_.dc(), static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
                 line.c_str(), static_cast<int>(line.size()));
         SIZE s;
-        GetTextExtentPoint32(dc_, "X", 1, &s);
+        GetTextExtentPoint32(image_.dc(), "X", 1, &s);
         CurrentX = 0;
         CurrentY += s.cy;
     }
@@ -249,7 +234,7 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
         return *PaintMessage(hwnd, msg, [this](HDC dc) {
-            if (dc_) BitBlt(dc, 0, 0, size_.cx, size_.cy, dc_, 0, 0, SRCCOPY);
+            if (image_) BitBlt(dc, 0, 0, size_.cx, size_.cy, image_.dc(), 0, 0, SRCCOPY);
         });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

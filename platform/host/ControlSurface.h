@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/Types.h"
+#include "gdi/GdiScopes.h"
 #include "host/StdFont.h"
 #include "host/StdPicture.h"
 #include "user/User.h"
@@ -49,7 +50,7 @@ class ControlSurface {
     void Destroy();
 
     HWND hWnd() const { return hwnd_; }
-    HDC hDC() const { return dc_; }
+    HDC hDC() const { return image_.dc(); }
     int ScaleWidth() const { return size_.cx; }
     int ScaleHeight() const { return size_.cy; }
 
@@ -107,16 +108,13 @@ class ControlSurface {
 
   private:
     void MakeImage(int width, int height);
-    void ReleaseImage();
     void PointerChanged();
     LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
-    HDC dc_ = 0;
-    HBITMAP image_ = 0;
-    HGDIOBJ oldBitmap_ = 0;
-    HGDIOBJ oldFont_ = 0;
+    MemoryDC image_;
+    ScopedSelect fontSelection_; // in image_, so declared after it
     SIZE size_;
     uint32_t backColor_ = 0x8000000F;
     uint32_t foreColor_ = 0x80000012;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/ControlSurface.h"
 #include "host/HostWindow.h"
 #include "host/ModalScope.h"
@@ -28,9 +29,8 @@ COLORREF Rgb(uint32_t ole) {
 }
 
 void Fill(HDC dc, const RECT& r, uint32_t ole) {
-    HBRUSH b = CreateSolidBrush(Rgb(ole));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    const GdiObject brush(CreateSolidBrush(Rgb(ole)));
+    FillRect(dc, &r, brush.get());
 }
 
 bool Clickable(const DialogPart& p) {
@@ -85,17 +85,14 @@ void DialogForm::SetLinkCursor(HCURSOR cursor) {
 
 void DialogForm::Measure(DialogPart& part) {
     if (!part.autoSize || (part.kind != DialogPart::Label && part.kind != DialogPart::LinkLabel)) return;
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(0, screen);
-    const auto& font = part.font ? part.font : font_;
-    HGDIOBJ old = SelectObject(dc, font->hFont());
-    // A wrapping label keeps its width and grows downwards; any other takes the text's own extent.
     RECT r{0, 0, part.wordWrap ? std::max(Px(part.width), 1) : 0, 0};
-    DrawText(dc, part.caption.c_str(), static_cast<int>(part.caption.size()), &r,
-             LabelFormat(part) | DT_CALCRECT);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    {
+        const MemoryDC dc(0);
+        const ScopedSelect font(dc.dc(), (part.font ? part.font : font_)->hFont());
+        // A wrapping label keeps its width and grows downwards; any other takes the text's own extent.
+        DrawText(dc.dc(), part.caption.c_str(), static_cast<int>(part.caption.size()), &r,
+                 LabelFormat(part) | DT_CALCRECT);
+    }
     if (!part.wordWrap) part.width = r.width() * kTwipsPerPixel;
     part.height = r.height() * kTwipsPerPixel;
 }
@@ -164,50 +161,43 @@ void DialogForm::PaintPart(HDC dc, const DialogPart& p) {
         Fill(dc, r, p.backColor);
         return;
     case DialogPart::Line: {
-        HPEN pen = CreatePen(PS_SOLID, 1, Rgb(p.foreColor));
-        HGDIOBJ old = SelectObject(dc, pen);
+        const GdiObject pen(CreatePen(PS_SOLID, 1, Rgb(p.foreColor)));
+        const ScopedSelect selected(dc, pen.get());
         MoveToEx(dc, r.left, r.top, nullptr);
         LineTo(dc, r.right, r.bottom);
-        SelectObject(dc, old);
-        DeleteObject(pen);
         return;
     }
     case DialogPart::Picture: {
         if (!p.picture) return;
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, p.picture);
-        BitBlt(dc, r.left, r.top, r.width(), r.height(), mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
+        const MemoryDC mem(dc);
+        const ScopedSelect picture(mem.dc(), p.picture);
+        BitBlt(dc, r.left, r.top, r.width(), r.height(), mem.dc(), 0, 0, SRCCOPY);
         return;
     }
     case DialogPart::CommandButton: {
         RECT face = r;
         if (p.isDefault) {
             // The default button wears a dark outer frame.
-            HBRUSH frame = CreateSolidBrush(RGB(0, 0, 0));
-            FrameRect(dc, &face, frame);
-            DeleteObject(frame);
+            const GdiObject frame(CreateSolidBrush(RGB(0, 0, 0)));
+            FrameRect(dc, &face, frame.get());
             InflateRect(&face, -1, -1);
         }
         DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed_ == &p ? DFCS_PUSHED : 0));
-        HGDIOBJ old = SelectObject(dc, (p.font ? p.font : font_)->hFont());
+        const ScopedSelect font(dc, (p.font ? p.font : font_)->hFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         if (pressed_ == &p) OffsetRect(&face, 1, 1);
         DrawText(dc, p.caption.c_str(), static_cast<int>(p.caption.size()), &face,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        SelectObject(dc, old);
         return;
     }
     case DialogPart::Label:
     case DialogPart::LinkLabel: {
         Fill(dc, r, p.backColor);
-        HGDIOBJ old = SelectObject(dc, (p.font ? p.font : font_)->hFont());
+        const ScopedSelect font(dc, (p.font ? p.font : font_)->hFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Rgb(p.foreColor));
         DrawText(dc, p.caption.c_str(), static_cast<int>(p.caption.size()), &r, LabelFormat(p));
-        SelectObject(dc, old);
         return;
     }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/HostWindow.h"
 #include "text/Text.h"
 #include "user/User.h"
@@ -71,12 +72,12 @@ void HostTip::Poll() {
 
 void HostTip::Show() {
     EnsureWindowClass(kTipClass);
-    HDC screen = GetDC(0);
-    HGDIOBJ old = SelectObject(screen, font_->hFont());
     RECT text{0, 0, 0, 0};
-    DrawText(screen, text_.c_str(), -1, &text, DT_CALCRECT | DT_NOPREFIX);
-    SelectObject(screen, old);
-    ReleaseDC(0, screen);
+    {
+        const WindowDC screen(0);
+        const ScopedSelect font(screen.dc(), font_->hFont());
+        DrawText(screen.dc(), text_.c_str(), -1, &text, DT_CALCRECT | DT_NOPREFIX);
+    }
     const int w = text.width() + 6, h = text.height() + 4;
     POINT p{0, 0};
     GetCursorPos(&p);
@@ -108,12 +109,11 @@ void HostTip::Paint(HDC dc) {
     GetClientRect(tipWindow_, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    HGDIOBJ old = SelectObject(dc, font_->hFont());
+    const ScopedSelect font(dc, font_->hFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     RECT text{3, 2, r.right - 3, r.bottom - 2};
     DrawText(dc, text_.c_str(), -1, &text, DT_NOPREFIX);
-    SelectObject(dc, old);
 }
 
 } // namespace plat::host

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/HostError.h"
 #include "host/HostWindow.h"
 #include "host/MessageBox.h"
@@ -80,17 +81,13 @@ void PropertySheet::Layout() {
         page_.cy = std::max(page_.cy, Px(page->Height()));
     }
     tabWidths_.clear();
-    HDC screen = GetDC(0);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(0, screen);
-    HGDIOBJ old = SelectObject(dc, font_->hFont());
+    const MemoryDC dc(0);
+    const ScopedSelect font(dc.dc(), font_->hFont());
     for (const auto& page : pages_) {
         RECT r{0, 0, 0, 0};
-        DrawText(dc, page->Caption().c_str(), -1, &r, DT_SINGLELINE | DT_CALCRECT);
+        DrawText(dc.dc(), page->Caption().c_str(), -1, &r, DT_SINGLELINE | DT_CALCRECT);
         tabWidths_.push_back(r.width() + 2 * kTabPadding);
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
 }
 
 RECT PropertySheet::PageRect() const {
@@ -274,7 +271,7 @@ void PropertySheet::Paint(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, font_->hFont());
+    const ScopedSelect font(dc, font_->hFont());
     SetBkMode(dc, TRANSPARENT);
 
     RECT page = PageRect();
@@ -303,9 +300,8 @@ void PropertySheet::Paint(HDC dc) {
         const bool enabled = b != Apply || CanApply();
         if (b == OK) {
             // OK is the default button: a dark outer frame.
-            HBRUSH dark = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
-            FrameRect(dc, &face, dark);
-            DeleteObject(dark);
+            const GdiObject dark(CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW)));
+            FrameRect(dc, &face, dark.get());
             InflateRect(&face, -1, -1);
         }
         const bool down = pressed_ == b;
@@ -324,7 +320,6 @@ void PropertySheet::Paint(HDC dc) {
                       size.height(), DST_PREFIXTEXT | DSS_DISABLED);
         }
     }
-    SelectObject(dc, oldFont);
 }
 
 LRESULT PropertySheet::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

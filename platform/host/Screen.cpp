@@ -2,6 +2,7 @@
 
 #include "core/System.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "user/User.h"
 
@@ -12,9 +13,7 @@ namespace {
 constexpr double kTwipsPerInch = 1440.0;
 
 double TwipsPerPixel(int axis) {
-    HDC screen = GetDC(0);
-    int ppi = GetDeviceCaps(screen, axis);
-    ReleaseDC(0, screen);
+    const int ppi = GetDeviceCaps(WindowDC(0).dc(), axis);
     // A screen that cannot say is taken at the usual 96 pixels per inch.
     return kTwipsPerInch / (ppi > 0 ? ppi : 96);
 }

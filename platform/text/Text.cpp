@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/GdiScopes.h"
 #include "text/FontEngine.h"
 #include "text/TextPaint.h"
 #include "text/Utf8.h"
@@ -168,25 +169,19 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int c
     if (!paint) return FALSE;
 
     // The mask: black text on white in a monochrome memory DC.
-    HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-    if (!mem || !mask) {
-        if (mem) DeleteDC(mem);
-        if (mask) DeleteObject(mask);
-        return FALSE;
-    }
-    HGDIOBJ oldBitmap = SelectObject(mem, mask);
-    HGDIOBJ oldFont = SelectObject(mem, font->handle);
-    PatBlt(mem, 0, 0, w, h, WHITENESS);
-    SetTextColor(mem, RGB(0, 0, 0));
-    SetBkColor(mem, RGB(255, 255, 255));
-    SetBkMode(mem, TRANSPARENT);
-    BOOL drawn = proc ? proc(mem, data, count) : TextOut(mem, 0, 0, str, n);
+    MemoryDC mem(hdc);
+    if (!mem.SetBitmap(GdiObject(CreateBitmap(w, h, 1, 1, nullptr)))) return FALSE;
+    const ScopedSelect selectedFont(mem.dc(), font->handle);
+    PatBlt(mem.dc(), 0, 0, w, h, WHITENESS);
+    SetTextColor(mem.dc(), RGB(0, 0, 0));
+    SetBkColor(mem.dc(), RGB(255, 255, 255));
+    SetBkMode(mem.dc(), TRANSPARENT);
+    BOOL drawn = proc ? proc(mem.dc(), data, count) : TextOut(mem.dc(), 0, 0, str, n);
 
     if (drawn) {
         // Re-find the objects: the procedure may have created or deleted others.
         dc = gdi::dcFrom(hdc);
-        gdi::Bitmap* bits = gdi::bitmapFrom(mask);
+        gdi::Bitmap* bits = gdi::bitmapFrom(mem.bitmap());
         gdi::Bitmap* target = dc ? dc->surface() : nullptr;
         paint = gdi::brushFrom(brush ? brush : GetSysColorBrush(COLOR_GRAYTEXT));
         if (bits && target && paint) {
@@ -208,10 +203,6 @@ BOOL GrayString(HDC hdc, HBRUSH brush, GRAYSTRINGPROC proc, intptr_t data, int c
             }
         }
     }
-    SelectObject(mem, oldFont);
-    SelectObject(mem, oldBitmap);
-    DeleteObject(mask);
-    DeleteDC(mem);
     return drawn ? TRUE : FALSE;
 }
 

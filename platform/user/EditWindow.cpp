@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "text/Text.h"
 #include "user/WindowManager.h"
 
@@ -175,7 +176,7 @@ void Paint(HWND h) {
     const bool enabled = IsWindowEnabled(h);
     FillRect(dc, &client, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_3DFACE));
     HFONT font = static_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0));
-    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    ScopedSelect selectedFont(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SIZE lineSize;
     GetTextExtentPoint32(dc, "X", 1, &lineSize);
@@ -199,7 +200,7 @@ void Paint(HWND h) {
         }
         y += lineSize.cy;
     }
-    SelectObject(dc, oldFont);
+    selectedFont.Restore(); // while the paint's context is still there
     EndPaint(h, &ps);
 }
 

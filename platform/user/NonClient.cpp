@@ -5,6 +5,7 @@
 // real window show the same pixels.
 #include <algorithm>
 
+#include "gdi/GdiScopes.h"
 #include "text/Font.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -210,17 +211,13 @@ void WindowManager::drawCaptionContent(HWND h, const RECT& bar, bool activeLook)
     }
     if (!w->text.empty() && textRect.right > textRect.left) {
         // The caption font: 8 points, bold, made for each drawing so that no handle outlives it.
-        HFONT font = CreateFont(text::HeightFromPoints(8), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                0, 0, "Tahoma");
-        HGDIOBJ old = font ? SelectObject(dc, font) : 0;
+        const GdiObject font(CreateFont(text::HeightFromPoints(8), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET,
+                                        0, 0, 0, 0, "Tahoma"));
+        const ScopedSelect selected(dc, font.get());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(activeLook ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         DrawText(dc, w->text.c_str(), -1, &textRect,
                  DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-        if (font) {
-            SelectObject(dc, old);
-            DeleteObject(font);
-        }
     }
     ReleaseDC(h, dc);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "text/Text.h"
 #include "user/PixelPainter.h"
 
@@ -67,26 +68,21 @@ StateImage FromBitmap(const gdi::Bitmap& bm, const gdi::DC& target, int cx, int 
 
 // The picture a drawing procedure paints on a white cx x cy memory bitmap.
 bool FromProcedure(HDC hdc, DRAWSTATEPROC proc, intptr_t data, uintptr_t wData, StateImage& img) {
-    HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP bm = CreateCompatibleBitmap(hdc, img.w, img.h);
-    HGDIOBJ old = SelectObject(mem, bm);
-    bool ok = mem && bm && old;
+    const MemoryDC mem(hdc, img.w, img.h);
+    bool ok = mem.bitmap() != 0;
     if (ok) {
-        PatBlt(mem, 0, 0, img.w, img.h, WHITENESS);
-        ok = proc(mem, data, wData, img.w, img.h) != FALSE;
+        PatBlt(mem.dc(), 0, 0, img.w, img.h, WHITENESS);
+        ok = proc(mem.dc(), data, wData, img.w, img.h) != FALSE;
     }
     if (ok) {
         for (int j = 0; j < img.h; ++j)
             for (int i = 0; i < img.w; ++i) {
-                COLORREF c = GetPixel(mem, i, j);
+                COLORREF c = GetPixel(mem.dc(), i, j);
                 img.colour[img.index(i, j)] = c;
                 img.shape[img.index(i, j)] = c != gdi::kMonoWhite;
                 img.present[img.index(i, j)] = 1;
             }
     }
-    if (old) SelectObject(mem, old);
-    if (bm) DeleteObject(bm);
-    if (mem) DeleteDC(mem);
     return ok;
 }
 
@@ -125,28 +121,23 @@ struct StateText {
 // The text's shape: drawn black on a white monochrome bitmap with the target's font, as GrayString
 // makes its mask. The image's colour is the target's text colour.
 bool FromText(HDC hdc, const StateText& text, StateImage& img) {
-    HDC mem = CreateCompatibleDC(hdc);
-    HBITMAP bm = CreateBitmap(img.w, img.h, 1, 1, nullptr);
-    HGDIOBJ oldBitmap = SelectObject(mem, bm);
-    HGDIOBJ oldFont = SelectObject(mem, GetCurrentObject(hdc, OBJ_FONT));
-    bool ok = mem && bm && oldBitmap && oldFont;
+    MemoryDC mem(hdc);
+    const bool held = mem.SetBitmap(GdiObject(CreateBitmap(img.w, img.h, 1, 1, nullptr)));
+    const ScopedSelect font(mem.dc(), GetCurrentObject(hdc, OBJ_FONT));
+    bool ok = held && font;
     if (ok) {
-        PatBlt(mem, 0, 0, img.w, img.h, WHITENESS);
-        SetTextColor(mem, RGB(0, 0, 0));
-        SetBkMode(mem, TRANSPARENT);
-        text.draw(mem, 0, 0, img.w, img.h);
+        PatBlt(mem.dc(), 0, 0, img.w, img.h, WHITENESS);
+        SetTextColor(mem.dc(), RGB(0, 0, 0));
+        SetBkMode(mem.dc(), TRANSPARENT);
+        text.draw(mem.dc(), 0, 0, img.w, img.h);
         COLORREF ink = GetTextColor(hdc);
         for (int j = 0; j < img.h; ++j)
             for (int i = 0; i < img.w; ++i) {
                 size_t k = img.index(i, j);
                 img.colour[k] = ink;
-                img.shape[k] = img.present[k] = GetPixel(mem, i, j) == 0;
+                img.shape[k] = img.present[k] = GetPixel(mem.dc(), i, j) == 0;
             }
     }
-    if (oldFont) SelectObject(mem, oldFont);
-    if (oldBitmap) SelectObject(mem, oldBitmap);
-    if (bm) DeleteObject(bm);
-    if (mem) DeleteDC(mem);
     return ok;
 }
 

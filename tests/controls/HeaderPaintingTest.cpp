@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/HeaderPainting.h"
+#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
 #include "text/Text.h"
 
@@ -47,12 +48,9 @@ size_t LiveFonts() {
 struct HeaderCanvas : uxtest::Canvas {
     HeaderCanvas(int w, int h) : Canvas(w, h, kFence) {
         plat::LOGFONT lf = clsLogFont::Describe(*font, 0, 96);
-        hfont = plat::CreateFontIndirect(&lf);
-        old = plat::SelectObject(dc(), hfont);
-    }
-    ~HeaderCanvas() {
-        plat::SelectObject(dc(), old);
-        plat::DeleteObject(hfont);
+        ownedFont.reset(plat::CreateFontIndirect(&lf));
+        hfont = ownedFont.get();
+        selected = plat::ScopedSelect(dc(), hfont);
     }
     void Paint(const HeaderLook& look, bool runMode = true) {
         PaintHeader(dc(), width(), height(), look, runMode, font, rotated);
@@ -76,8 +74,9 @@ struct HeaderCanvas : uxtest::Canvas {
 
     std::shared_ptr<plat::host::StdFont> font = std::make_shared<plat::host::StdFont>("Tahoma", 8);
     std::unique_ptr<clsLogFont> rotated;
+    plat::GdiObject ownedFont;
     plat::HFONT hfont = 0;
-    plat::HGDIOBJ old = 0;
+    plat::ScopedSelect selected; // ends before ownedFont is deleted
 };
 
 struct HeaderPainting : testing::Test {

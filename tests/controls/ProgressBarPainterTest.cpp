@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/ProgressBarPainter.h"
+#include "gdi/GdiScopes.h"
 #include "host/StdFont.h"
 #include "support/Canvas.h"
 #include "text/Text.h"
@@ -37,17 +38,11 @@ plat::COLORREF ColourOf(char ch) {
 
 plat::PicturePtr BitmapPicture(const Rows& rows) {
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    plat::HDC screen = plat::GetDC(0);
-    plat::HBITMAP bm = plat::CreateCompatibleBitmap(screen, w, h);
-    plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bm);
+    plat::MemoryDC image(0, w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            plat::SetPixelV(dc, x, y, ColourOf(rows[y][x]));
-    plat::SelectObject(dc, old);
-    plat::DeleteDC(dc);
-    plat::ReleaseDC(0, screen);
-    return plat::Picture::FromBitmap(bm);
+            plat::SetPixelV(image.dc(), x, y, ColourOf(rows[y][x]));
+    return plat::Picture::FromBitmap(image.TakeBitmap().release());
 }
 
 ProgressBarLook Look(int border = tbbsInset, int scrolling = pbssStandard, int orientation = ccoHorizontal) {
@@ -372,8 +367,8 @@ TEST_F(ProgressBarPainterTest, TheCaptionIsWrittenInOneLineAtItsAlignment) {
             look.Alignment = alignment;
             look.Caption = "~V of ~X";
             uxtest::Canvas got(W, H, kFence), want(W, H, kFence);
-            const plat::HGDIOBJ oldGot = plat::SelectObject(got.dc(), font->hFont());
-            const plat::HGDIOBJ oldWant = plat::SelectObject(want.dc(), font->hFont());
+            const plat::ScopedSelect gotFont(got.dc(), font->hFont());
+            const plat::ScopedSelect wantFont(want.dc(), font->hFont());
             ProgressBarPainter p(pictures);
             ASSERT_TRUE(p.Paint(got.dc(), W, H, look, 40, true));
             EXPECT_EQ(p.CaptionText(), "40 of 100");
@@ -392,8 +387,6 @@ TEST_F(ProgressBarPainterTest, TheCaptionIsWrittenInOneLineAtItsAlignment) {
                           static_cast<int>(std::lround((H - extent.cy) / 2.0)), "40 of 100", 9);
             EXPECT_EQ(got.picture(kLegend), want.picture(kLegend));
             EXPECT_GT(got.count(kFore), 20);
-            plat::SelectObject(got.dc(), oldGot);
-            plat::SelectObject(want.dc(), oldWant);
         }
 }
 

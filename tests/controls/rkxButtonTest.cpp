@@ -12,6 +12,7 @@
 #include "framework/AboutBoxHook.h"
 #include "framework/Library.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/Form.h"
 #include "support/SourceTree.h"
 #include "text/Text.h"
@@ -110,27 +111,22 @@ struct ButtonTest : testing::Test, ButtonHost {
 
 // An 8 x 8 picture: magenta around a 4 x 4 black square at (2, 2); a bitmap, or an opaque icon.
 std::shared_ptr<StdPicture> SquarePicture(bool icon) {
-    plat::HDC screen = plat::GetDC(0);
-    plat::HDC mem = plat::CreateCompatibleDC(screen);
-    plat::HBITMAP colour = plat::CreateCompatibleBitmap(screen, 8, 8);
-    plat::ReleaseDC(0, screen);
-    plat::HGDIOBJ old = plat::SelectObject(mem, colour);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            plat::SetPixelV(mem, x, y, x >= 2 && x < 6 && y >= 2 && y < 6 ? 0x000000 : kMagenta);
-    plat::SelectObject(mem, old);
-    plat::DeleteDC(mem);
-    if (!icon) return StdPicture::Wrap(plat::Picture::FromBitmap(colour));
+    plat::GdiObject colour;
+    {
+        plat::MemoryDC image(0, 8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                plat::SetPixelV(image.dc(), x, y, x >= 2 && x < 6 && y >= 2 && y < 6 ? 0x000000 : kMagenta);
+        colour = image.TakeBitmap();
+    }
+    if (!icon) return StdPicture::Wrap(plat::Picture::FromBitmap(colour.release()));
     std::vector<uint8_t> zeros(8 * 2, 0); // an all-clear mask: every pixel of the icon shows
-    plat::HBITMAP mask = plat::CreateBitmap(8, 8, 1, 1, zeros.data());
+    const plat::GdiObject mask(plat::CreateBitmap(8, 8, 1, 1, zeros.data()));
     plat::ICONINFO info{};
     info.fIcon = plat::TRUE;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    plat::HICON handle = plat::CreateIconIndirect(&info);
-    plat::DeleteObject(colour);
-    plat::DeleteObject(mask);
-    return StdPicture::Wrap(plat::Picture::FromIcon(handle));
+    info.hbmColor = colour.get();
+    info.hbmMask = mask.get();
+    return StdPicture::Wrap(plat::Picture::FromIcon(plat::CreateIconIndirect(&info)));
 }
 
 TEST_F(ButtonTest, NewButtonHasItsDefaults) {

@@ -11,6 +11,7 @@
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxProgressBar.h"
 #include "framework/AboutBoxHook.h"
+#include "gdi/GdiScopes.h"
 #include "host/ControlSurface.h"
 #include "host/Form.h"
 #include "host/TypeLibrary.h"
@@ -70,17 +71,11 @@ struct ProgressBarControl : testing::Test {
 };
 
 plat::PicturePtr SolidPicture(int w, int h, plat::COLORREF colour) {
-    plat::HDC screen = plat::GetDC(0);
-    plat::HBITMAP bm = plat::CreateCompatibleBitmap(screen, w, h);
-    plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bm);
+    plat::MemoryDC image(0, w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            plat::SetPixelV(dc, x, y, colour);
-    plat::SelectObject(dc, old);
-    plat::DeleteDC(dc);
-    plat::ReleaseDC(0, screen);
-    return plat::Picture::FromBitmap(bm);
+            plat::SetPixelV(image.dc(), x, y, colour);
+    return plat::Picture::FromBitmap(image.TakeBitmap().release());
 }
 
 } // namespace

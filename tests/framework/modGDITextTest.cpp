@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/modGDI.h"
+#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
 #include "text/Font.h"
 #include "text/Text.h"
@@ -15,14 +16,11 @@ constexpr plat::COLORREF kFence = 0x00FF00;
 // A canvas with an 8-point sans serif selected and a transparent background mode.
 class TextSurface : public uxtest::Canvas {
   public:
-    TextSurface(int w, int h) : Canvas(w, h, kFence) {
-        font_ = plat::CreateFont(-11, 0, 0, 0, plat::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
-        old_ = plat::SelectObject(dc(), font_);
+    TextSurface(int w, int h)
+        : Canvas(w, h, kFence),
+          font_(plat::CreateFont(-11, 0, 0, 0, plat::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma")),
+          selected_(dc(), font_.get()) {
         plat::SetBkMode(dc(), plat::TRANSPARENT);
-    }
-    ~TextSurface() {
-        plat::SelectObject(dc(), old_);
-        plat::DeleteObject(font_);
     }
     plat::SIZE Extent(const std::string& s) const {
         plat::SIZE size;
@@ -37,8 +35,8 @@ class TextSurface : public uxtest::Canvas {
     }
 
   private:
-    plat::HFONT font_ = 0;
-    plat::HGDIOBJ old_ = 0;
+    plat::GdiObject font_;
+    plat::ScopedSelect selected_; // ends before font_ is deleted
 };
 
 struct TextPrimitives : testing::Test {

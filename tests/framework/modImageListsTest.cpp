@@ -6,6 +6,7 @@
 #include "framework/modGDI.h"
 #include "framework/modImageLists.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/ClassBuilder.h"
 #include "host/ImageListControl.h"
 #include "host/StdPicture.h"
@@ -41,13 +42,9 @@ class OwnKindList : public DispatchObject {
 // A 4 x 4 bitmap picture of one colour.
 PicturePtr SolidPicture(COLORREF colour) {
     Canvas c(4, 4, colour);
-    HBITMAP bitmap = CreateCompatibleBitmap(c.dc(), 4, 4);
-    HDC dc = CreateCompatibleDC(c.dc());
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, 4, 4, c.dc(), 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return Picture::FromBitmap(bitmap);
+    MemoryDC copy(c.dc(), 4, 4);
+    BitBlt(copy.dc(), 0, 0, 4, 4, c.dc(), 0, 0, SRCCOPY);
+    return Picture::FromBitmap(copy.TakeBitmap().release());
 }
 
 struct ImageListRoutines : testing::Test {

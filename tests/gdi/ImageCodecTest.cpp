@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/ImageCodec.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
@@ -234,13 +235,13 @@ TEST_F(CodecTest, BitmapHandlesRoundTripThroughBmpAndPng) {
         ASSERT_TRUE(bytes) << bytes.error();
         CodecResult<HBITMAP> back = LoadBitmapFromMemory(bytes.value());
         ASSERT_TRUE(back) << back.error();
+        const GdiObject backBitmap(back.value());
         Canvas out(7, 5, kBlack);
-        HDC mem = CreateCompatibleDC(out.dc());
-        HGDIOBJ old = SelectObject(mem, back.value());
-        BitBlt(out.dc(), 0, 0, 7, 5, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(back.value());
+        {
+            const MemoryDC mem(out.dc());
+            const ScopedSelect selected(mem.dc(), backBitmap.get());
+            BitBlt(out.dc(), 0, 0, 7, 5, mem.dc(), 0, 0, SRCCOPY);
+        }
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
                 ASSERT_EQ(out.at(x, y), cv.at(x, y)) << x << "," << y;

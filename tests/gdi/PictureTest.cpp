@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 #include "gdi/Picture.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
@@ -123,12 +124,10 @@ TEST_F(PictureTest, SavedPicturesLoadBackWithTheSamePixels) {
     uxtest::Canvas cv(5, 3, RGB(1, 2, 3));
     SetPixelV(cv.dc(), 4, 2, RGB(250, 0, 9));
     // Keep an independent copy of the canvas as the picture's bitmap.
-    HBITMAP copy = CreateBitmap(5, 3, 1, 32, nullptr);
-    HDC mem = CreateCompatibleDC(cv.dc());
-    HGDIOBJ old = SelectObject(mem, copy);
-    BitBlt(mem, 0, 0, 5, 3, cv.dc(), 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    MemoryDC mem(cv.dc());
+    mem.SetBitmap(GdiObject(CreateBitmap(5, 3, 1, 32, nullptr)));
+    BitBlt(mem.dc(), 0, 0, 5, 3, cv.dc(), 0, 0, SRCCOPY);
+    const HBITMAP copy = mem.TakeBitmap().release();
 
     PicturePtr bitmap = Picture::FromBitmap(copy);
     ASSERT_TRUE(bitmap->SaveToFile(dir.file("a.bmp")));

@@ -6,6 +6,7 @@
 
 #include "core/System.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/ClassBuilder.h"
 #include "host/FormFile.h"
 #include "host/StdFont.h"
@@ -85,13 +86,12 @@ std::shared_ptr<StdPicture> BitmapPicture() {
 std::shared_ptr<StdPicture> IconPicture() {
     const uint32_t px[4] = {0x00FF00FF, 0x00123456, 0x00ABCDEF, 0x00000000};
     const uint8_t mask[8] = {0x40, 0, 0, 0, 0x00, 0, 0, 0}; // one see-through pixel
+    const plat::GdiObject colour(plat::CreateBitmap(2, 2, 1, 32, px));
+    const plat::GdiObject maskBitmap(plat::CreateBitmap(2, 2, 1, 1, mask));
     plat::ICONINFO ii;
-    ii.hbmColor = plat::CreateBitmap(2, 2, 1, 32, px);
-    ii.hbmMask = plat::CreateBitmap(2, 2, 1, 1, mask);
-    plat::HICON icon = plat::CreateIconIndirect(&ii);
-    plat::DeleteObject(ii.hbmColor);
-    plat::DeleteObject(ii.hbmMask);
-    return StdPicture::Wrap(plat::Picture::FromIcon(icon));
+    ii.hbmColor = colour.get();
+    ii.hbmMask = maskBitmap.get();
+    return StdPicture::Wrap(plat::Picture::FromIcon(plat::CreateIconIndirect(&ii)));
 }
 
 // The pixels of a bitmap picture, for comparing pictures after a round trip.

@@ -9,6 +9,7 @@
 #include "comctl/ImageList.h"
 #include "framework/modImageLists.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 #include "host/HostError.h"
 #include "host/PropertyBag.h"
 #include "host/StdPicture.h"
@@ -31,13 +32,9 @@ constexpr COLORREF kMagenta = RGB(255, 0, 255);
 HBITMAP SolidBitmap(int w, int h, COLORREF colour, COLORREF corner) {
     Canvas c(w, h, colour);
     SetPixelV(c.dc(), 0, 0, corner);
-    HBITMAP b = CreateCompatibleBitmap(c.dc(), w, h);
-    HDC dc = CreateCompatibleDC(c.dc());
-    HGDIOBJ old = SelectObject(dc, b);
-    BitBlt(dc, 0, 0, w, h, c.dc(), 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return b;
+    MemoryDC copy(c.dc(), w, h);
+    BitBlt(copy.dc(), 0, 0, w, h, c.dc(), 0, 0, SRCCOPY);
+    return copy.TakeBitmap().release();
 }
 
 struct ImageListFixture : testing::Test {
@@ -52,10 +49,8 @@ struct ImageListFixture : testing::Test {
     // Appends a solid image of `colour` with a key.
     bool Add(COLORREF colour, Variant key = Variant::Missing(), Variant after = Variant::Missing(),
              int w = 16, int h = 16) {
-        HBITMAP b = SolidBitmap(w, h, colour, colour);
-        bool ok = il->AddFromHandle(static_cast<int32_t>(b), uxkit2::IMAGE_BITMAP, key, 0x010101, after);
-        DeleteObject(b);
-        return ok;
+        const GdiObject b(SolidBitmap(w, h, colour, colour));
+        return il->AddFromHandle(static_cast<int32_t>(b.get()), uxkit2::IMAGE_BITMAP, key, 0x010101, after);
     }
     COLORREF Colour(int index) {
         Canvas c(16, 16, kFence);
@@ -158,11 +153,11 @@ TEST_F(ImageListFixture, StripOfOneImageKeepsTheBackgroundElsewhere) {
     EXPECT_EQ(pic->Type(), PICTYPE_BITMAP);
     EXPECT_EQ(pic->pixelSize().cx, 48);
     Canvas c(48, 16, kFence);
-    HDC mem = CreateCompatibleDC(c.dc());
-    HGDIOBJ old = SelectObject(mem, pic->Handle());
-    BitBlt(c.dc(), 0, 0, 48, 16, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    {
+        const MemoryDC mem(c.dc());
+        const ScopedSelect picture(mem.dc(), pic->Handle());
+        BitBlt(c.dc(), 0, 0, 48, 16, mem.dc(), 0, 0, SRCCOPY);
+    }
     EXPECT_EQ(c.at(8, 8), RGB(1, 2, 3));
     EXPECT_EQ(c.at(24, 8), RGB(20, 0, 0));
     EXPECT_EQ(c.at(40, 8), RGB(1, 2, 3));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gdi/GdiObjects.h"
+#include "gdi/GdiScopes.h"
 #include "painting/clsLogFont.h"
 #include "painting/pcmNCMetrics.h"
 #include "support/Canvas.h"
@@ -163,11 +164,12 @@ TEST(clsLogFont, TextAtNinetyDegreesRunsUpwardsFromTheStart) {
     clsLogFont rotated;
     rotated.SetRotation(90);
     rotated.SetLOGFONT(MakeFont("Tahoma", 12));
-    plat::HGDIOBJ old = plat::SelectObject(c.dc(), rotated.Handle());
-    plat::SetBkMode(c.dc(), plat::TRANSPARENT);
-    plat::SetTextColor(c.dc(), kInk);
-    plat::TextOut(c.dc(), 10, 110, "HHHHHH", 6);
-    plat::SelectObject(c.dc(), old);
+    {
+        const plat::ScopedSelect font(c.dc(), rotated.Handle());
+        plat::SetBkMode(c.dc(), plat::TRANSPARENT);
+        plat::SetTextColor(c.dc(), kInk);
+        plat::TextOut(c.dc(), 10, 110, "HHHHHH", 6);
+    }
 
     int top = c.height(), bottom = -1, left = c.width(), right = -1;
     for (int y = 0; y < c.height(); ++y)

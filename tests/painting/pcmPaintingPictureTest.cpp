@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "gdi/GdiScopes.h"
 #include "painting/pcmPainting.h"
 #include "support/Canvas.h"
 
@@ -31,18 +32,12 @@ plat::COLORREF ColourOf(char ch) {
 // A bitmap (not selected anywhere) with the pixels of the rows.
 plat::HBITMAP MakeBitmap(const Picture& rows, int bitsPerPixel = 32) {
     const int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    plat::HDC screen = plat::GetDC(0);
-    plat::HBITMAP bm = bitsPerPixel == 1 ? plat::CreateBitmap(w, h, 1, 1, nullptr)
-                                         : plat::CreateCompatibleBitmap(screen, w, h);
-    plat::HDC dc = plat::CreateCompatibleDC(screen);
-    plat::HGDIOBJ old = plat::SelectObject(dc, bm);
+    plat::MemoryDC image = bitsPerPixel == 1 ? plat::MemoryDC(0) : plat::MemoryDC(0, w, h);
+    if (bitsPerPixel == 1) image.SetBitmap(plat::GdiObject(plat::CreateBitmap(w, h, 1, 1, nullptr)));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            plat::SetPixelV(dc, x, y, ColourOf(rows[y][x]));
-    plat::SelectObject(dc, old);
-    plat::DeleteDC(dc);
-    plat::ReleaseDC(0, screen);
-    return bm;
+            plat::SetPixelV(image.dc(), x, y, ColourOf(rows[y][x]));
+    return image.TakeBitmap().release();
 }
 
 plat::PicturePtr BitmapPicture(const Picture& rows) {
@@ -51,16 +46,13 @@ plat::PicturePtr BitmapPicture(const Picture& rows) {
 
 // A 4 x 4 icon: a blue square with a red centre inside a transparent one-pixel frame.
 plat::PicturePtr IconPicture() {
-    plat::HBITMAP colour = MakeBitmap({"KKKK", "KBBK", "KBRK", "KKKK"});
-    plat::HBITMAP mask = MakeBitmap({"WWWW", "WKKW", "WKKW", "WWWW"}, 1);
+    const plat::GdiObject colour(MakeBitmap({"KKKK", "KBBK", "KBRK", "KKKK"}));
+    const plat::GdiObject mask(MakeBitmap({"WWWW", "WKKW", "WKKW", "WWWW"}, 1));
     plat::ICONINFO info;
     info.fIcon = plat::TRUE;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    plat::HICON icon = plat::CreateIconIndirect(&info);
-    plat::DeleteObject(colour);
-    plat::DeleteObject(mask);
-    return plat::Picture::FromIcon(icon);
+    info.hbmColor = colour.get();
+    info.hbmMask = mask.get();
+    return plat::Picture::FromIcon(plat::CreateIconIndirect(&info));
 }
 
 // The embossed look of a shape drawn at (x0, y0): highlight one pixel right and down, shadow in
@@ -176,11 +168,10 @@ TEST_F(PaintingPicture, DitheredIsTheUnionStateInTheColour) {
     for (const plat::Picture* pic : {bitmap.get(), icon.get()}) {
         uxtest::Canvas c(6, 6, kFence), expected(6, 6, kFence);
         painting.PaintDitheredPicture(c.dc(), pic, 1, 1, 4, 4, 0x80000008);
-        plat::HBRUSH brush = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOWTEXT));
+        const plat::GdiObject brush(plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOWTEXT)));
         const plat::UINT kind = pic->Type() == plat::PICTYPE_BITMAP ? plat::DST_BITMAP : plat::DST_ICON;
-        plat::DrawState(expected.dc(), brush, nullptr, static_cast<intptr_t>(pic->Handle()), 0, 1, 1, 4, 4,
-                        plat::DSS_UNION | kind);
-        plat::DeleteObject(brush);
+        plat::DrawState(expected.dc(), brush.get(), nullptr, static_cast<intptr_t>(pic->Handle()), 0, 1, 1, 4,
+                        4, plat::DSS_UNION | kind);
         EXPECT_EQ(c.picture(kLegend), expected.picture(kLegend)) << pic->Type();
         EXPECT_LT(c.count(kFence), 36) << pic->Type();
     }

@@ -5,40 +5,32 @@
 
 #include "core/System.h"
 #include "gdi/Gdi.h"
+#include "gdi/GdiScopes.h"
 
 namespace uxtest {
 
 class Canvas {
   public:
     // bitsPerPixel 32 (colour) or 1 (monochrome); the surface starts filled with `background`.
-    Canvas(int w, int h, plat::COLORREF background = 0x00FF00, int bitsPerPixel = 32) : w_(w), h_(h) {
-        plat::HDC screen = plat::GetDC(0);
-        dc_ = plat::CreateCompatibleDC(screen);
-        bitmap_ = bitsPerPixel == 1 ? plat::CreateBitmap(w, h, 1, 1, nullptr)
-                                    : plat::CreateCompatibleBitmap(screen, w, h);
-        plat::ReleaseDC(0, screen);
-        old_ = plat::SelectObject(dc_, bitmap_);
+    Canvas(int w, int h, plat::COLORREF background = 0x00FF00, int bitsPerPixel = 32)
+        : w_(w), h_(h), image_(bitsPerPixel == 1 ? plat::MemoryDC(0) : plat::MemoryDC(0, w, h)) {
+        if (bitsPerPixel == 1) image_.SetBitmap(plat::GdiObject(plat::CreateBitmap(w, h, 1, 1, nullptr)));
         fill(background);
-    }
-    ~Canvas() {
-        plat::SelectObject(dc_, old_);
-        plat::DeleteObject(bitmap_);
-        plat::DeleteDC(dc_);
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    plat::HDC dc() const { return dc_; }
-    plat::HBITMAP bitmap() const { return bitmap_; }
+    plat::HDC dc() const { return image_.dc(); }
+    plat::HBITMAP bitmap() const { return image_.bitmap(); }
     int width() const { return w_; }
     int height() const { return h_; }
 
     void fill(plat::COLORREF c) {
         for (int y = 0; y < h_; ++y)
             for (int x = 0; x < w_; ++x)
-                plat::SetPixelV(dc_, x, y, c);
+                plat::SetPixelV(dc(), x, y, c);
     }
-    plat::COLORREF at(int x, int y) const { return plat::GetPixel(dc_, x, y); }
+    plat::COLORREF at(int x, int y) const { return plat::GetPixel(dc(), x, y); }
 
     // Rows of characters, one per pixel, from a legend of colours: handy for small exact pictures.
     std::vector<std::string> picture(const std::vector<std::pair<char, plat::COLORREF>>& legend) const {
@@ -70,9 +62,7 @@ class Canvas {
 
   private:
     int w_, h_;
-    plat::HDC dc_ = 0;
-    plat::HBITMAP bitmap_ = 0;
-    plat::HGDIOBJ old_ = 0;
+    plat::MemoryDC image_;
 };
 
 // The live GDI objects of the current system, for leak checks.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
 #include "text/Font.h"
 #include "text/Text.h"
@@ -40,17 +41,13 @@ class TextCanvas : public Canvas {
   public:
     TextCanvas(int w, int h, const char* face = "Tahoma", plat::LONG height = -11, plat::LONG escapement = 0,
                plat::LONG weight = plat::FW_NORMAL)
-        : Canvas(w, h, kPaper) {
-        font_ = plat::CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, 0, 0, 0, 0, 0, face);
-        old_ = plat::SelectObject(dc(), font_);
+        : Canvas(w, h, kPaper),
+          font_(plat::CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, 0, 0, 0, 0, 0, face)),
+          selected_(dc(), font_.get()) {
         plat::SetTextColor(dc(), kInk);
         plat::SetBkMode(dc(), plat::TRANSPARENT);
     }
-    ~TextCanvas() {
-        plat::SelectObject(dc(), old_);
-        plat::DeleteObject(font_);
-    }
-    plat::HFONT font() const { return font_; }
+    plat::HFONT font() const { return font_.get(); }
     plat::SIZE Extent(const std::string& s) const {
         plat::SIZE size;
         plat::GetTextExtentPoint32(dc(), s.c_str(), static_cast<int>(s.size()), &size);
@@ -63,8 +60,8 @@ class TextCanvas : public Canvas {
     }
 
   private:
-    plat::HFONT font_ = 0;
-    plat::HGDIOBJ old_ = 0;
+    plat::GdiObject font_;
+    plat::ScopedSelect selected_; // ends before font_ is deleted
 };
 
 } // namespace uxtest

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
 #include "text/Text.h"
 #include "user/UserDraw.h"
@@ -680,41 +681,33 @@ const std::vector<std::pair<char, COLORREF>> kStateLegend = {
 // A bitmap painted from rows of legend characters.
 HBITMAP MakeBitmap(const Picture& rows, int bitsPerPixel = 32) {
     int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
-    HBITMAP bm = CreateBitmap(w, h, 1, bitsPerPixel, nullptr);
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, bm);
+    MemoryDC image(0);
+    image.SetBitmap(GdiObject(CreateBitmap(w, h, 1, bitsPerPixel, nullptr)));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (auto& [k, c] : kStateLegend)
-                if (k == rows[y][x]) SetPixelV(dc, x, y, c);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bm;
+                if (k == rows[y][x]) SetPixelV(image.dc(), x, y, c);
+    return image.TakeBitmap().release();
 }
 
 // The icon fixture: red and blue with a white pixel inside its shape; black where it is transparent.
 HICON MakeIcon() {
     const Picture image = {"RR..", "RBB.", ".BBw"};
-    HBITMAP colour = MakeBitmap({"RRkk", "RBBk", "kBBw"});
+    const GdiObject colour(MakeBitmap({"RRkk", "RBBk", "kBBw"}));
     Picture maskRows = image;
     for (std::string& row : maskRows)
         for (char& ch : row)
             ch = ch == '.' ? 'w' : '.';
-    HBITMAP mask = CreateBitmap(4, 3, 1, 1, nullptr);
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, mask);
+    MemoryDC maskImage(0);
+    maskImage.SetBitmap(GdiObject(CreateBitmap(4, 3, 1, 1, nullptr)));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            SetPixelV(dc, x, y, maskRows[y][x] == 'w' ? kWhite : 0);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+            SetPixelV(maskImage.dc(), x, y, maskRows[y][x] == 'w' ? kWhite : 0);
+    const GdiObject mask = maskImage.TakeBitmap();
     ICONINFO info;
-    info.hbmColor = colour;
-    info.hbmMask = mask;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    return icon;
+    info.hbmColor = colour.get();
+    info.hbmMask = mask.get();
+    return CreateIconIndirect(&info);
 }
 
 TEST_F(UserDrawTest, StateOfAnIconEmbossesMonochromesAndDithersItsShape) {
