@@ -112,6 +112,11 @@ const plat::host::ClassInfo& rkxContainer::Class() const {
     static const plat::host::ClassInfo info = [] {
         using T = rkxContainer;
         using namespace plat::host;
+        auto single = [](const char* name) {
+            ParamInfo p = ByRefParam(name);
+            p.type = VarType::Single;
+            return p;
+        };
         ClassBuilder<T> b("rkxContainer", "UxKit2.rkxContainer");
         b.Property(
              "Redraw", 0x40030011, +[](T& c) { return c.Redraw; }, +[](T& c, bool v) { c.Redraw = v; })
@@ -129,10 +134,10 @@ const plat::host::ClassInfo& rkxContainer::Class() const {
             .Event("Click", DISPID_CLICK)
             .Event("RightClick", 1)
             .Event("DblClick", DISPID_DBLCLICK)
-            .Event("MouseDown", DISPID_MOUSEDOWN, {"Button", "Shift", "X", "Y"})
-            .Event("MouseMove", DISPID_MOUSEMOVE, {"Button", "Shift", "X", "Y"})
-            .Event("MouseUp", DISPID_MOUSEUP, {"Button", "Shift", "X", "Y"})
-            .Event("Resize", 2, {"NewWidth", "NewHeight"});
+            .Event("MouseDown", DISPID_MOUSEDOWN, MouseEventParams())
+            .Event("MouseMove", DISPID_MOUSEMOVE, MouseEventParams())
+            .Event("MouseUp", DISPID_MOUSEUP, MouseEventParams())
+            .Event("Resize", 2, {single("NewWidth"), single("NewHeight")});
         return b.Creatable().Help("Container with caption and frame").Build();
     }();
     return info;

@@ -39,6 +39,20 @@ void ReportUnexpectedError(std::string_view typeName, bool userMode, std::string
 [[noreturn]] void ReportCollectionError(std::string_view typeName, std::string_view member, int32_t number,
                                         std::string_view description);
 
+// Runs the body of a collection's member. An error one of the host's value conversions raises inside
+// it (6 "Overflow" of a 16-bit result, 13 "Type mismatch") carries only the conversion's source; it
+// reaches the caller through the collection's routine instead, named after the member as the
+// collection's own errors are. Every other error passes unchanged.
+template <class Body>
+auto InCollectionMember(std::string_view typeName, std::string_view member, Body&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const Error& e) {
+        if (e.Source() != plat::host::kConversionErrorSource) throw;
+        ReportCollectionError(typeName, member, e.Number(), e.Description());
+    }
+}
+
 // The progress bar's earlier form: the source and the design-mode title are the short source text,
 // and an empty description falls back to the description of the current error (currentDescription)
 // rather than the standard text for the number.

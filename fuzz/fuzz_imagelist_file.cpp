@@ -23,7 +23,8 @@ void Check(bool condition) {
 }
 
 void UseRecords(std::span<const uint8_t> records, HDC display) {
-    for (HICON icon : uxkit2::DecodeIconRecords(records, display)) {
+    for (HICON icon : uxkit2::DecodeIconRecords(records, display).icons) {
+        if (!icon) continue; // a record passed over
         Bytes again;
         Check(uxkit2::AppendIconRecord(icon, display, again));
         uxkit2::DecodedRecord back = uxkit2::DecodeIconRecord(again, 0, display);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "gdi/Gdi.h"
@@ -64,6 +65,15 @@ plat::BITMAPINFO DibHeader(int w, int h, int bits) {
 
 bool SizeBelievable(int64_t w, int64_t h) {
     return w >= 1 && h >= 1 && w <= plat::kMaxImageSide && h <= plat::kMaxImageSide;
+}
+
+// The bytes of `rows` rows of `rowBytes` each, when they fit in `room`; nothing for a negative size or
+// an area beyond `room`, without ever forming a product that could overflow.
+std::optional<uint64_t> AreaWithin(int64_t rowBytes, int64_t rows, uint64_t room) {
+    if (rowBytes < 0 || rows < 0) return std::nullopt;
+    const auto row = static_cast<uint64_t>(rowBytes), count = static_cast<uint64_t>(rows);
+    if (count != 0 && row > room / count) return std::nullopt;
+    return row * count;
 }
 
 // What GetIconInfo tells of an icon; the two bitmaps it hands over go with the parts.
@@ -130,28 +140,28 @@ bool AppendIconRecord(plat::HICON icon, plat::HDC displayDC, Bytes& out) {
 
 DecodedRecord DecodeIconRecord(std::span<const uint8_t> data, size_t offset, plat::HDC displayDC) {
     DecodedRecord result;
-    const size_t size = data.size();
-    auto fits = [&](int64_t at, int64_t length) {
-        return at >= 0 && length >= 0 && static_cast<uint64_t>(at) <= size &&
-               static_cast<uint64_t>(length) <= size - static_cast<uint64_t>(at);
-    };
-    const auto base = static_cast<int64_t>(offset);
-    if (!fits(base, kRecordHeader + kBitmapDescription)) return result;
+    if (offset > data.size() || data.size() - offset < kRecordHeader + kBitmapDescription) return result;
+    // The record's length follows from the two stored sizes alone; it is worked out against the bytes
+    // that are left, so that no lying size can overflow it or lead outside the data.
+    const uint64_t room = data.size() - offset;
     const int64_t w = GetI32(data, offset + kRecordHeader + 4);
     const int64_t h = GetI32(data, offset + kRecordHeader + 8);
-    if (!SizeBelievable(w, h)) return result;
-    const int64_t maskAt = base + kRecordHeader + kBitmapDescription + IconRecordColourArea(w, h);
-    if (!fits(maskAt, kBitmapDescription)) return result;
-    const int64_t mw = GetI32(data, static_cast<size_t>(maskAt) + 4);
-    const int64_t mh = GetI32(data, static_cast<size_t>(maskAt) + 8);
-    if (!SizeBelievable(mw, mh)) return result;
-    const int64_t length =
-        kRecordHeader + 2 * kBitmapDescription + IconRecordColourArea(w, h) + IconRecordMaskArea(mw, mh);
-    if (!fits(base, length)) return result;
-    result.length = static_cast<size_t>(length);
+    if (w < 0) return result;
+    const auto colourArea = AreaWithin(3 * w + 3, h, room - kRecordHeader - kBitmapDescription);
+    if (!colourArea || room - kRecordHeader - kBitmapDescription - *colourArea < kBitmapDescription)
+        return result;
+    const size_t maskAt = offset + kRecordHeader + kBitmapDescription + static_cast<size_t>(*colourArea);
+    const int64_t mw = GetI32(data, maskAt + 4);
+    const int64_t mh = GetI32(data, maskAt + 8);
+    if (mw < 0) return result;
+    const auto maskArea =
+        AreaWithin(IconRecordMaskArea(mw, 1), mh, data.size() - maskAt - kBitmapDescription);
+    if (!maskArea) return result;
+    result.length = maskAt - offset + kBitmapDescription + static_cast<size_t>(*maskArea);
 
-    // A record whose two bitmaps disagree, or too large for the platform, is skipped whole.
-    if (mw != w || mh != h || w * h > plat::kMaxImagePixels) return result;
+    // A record of no width or height, whose two bitmaps disagree, or too large for the platform, is
+    // passed over whole: it adds no image and the records after it are still read.
+    if (!SizeBelievable(w, h) || mw != w || mh != h || w * h > plat::kMaxImagePixels) return result;
     const uint8_t* colourBits = data.data() + offset + kRecordHeader + kBitmapDescription;
     const uint8_t* maskBits = data.data() + maskAt + kBitmapDescription;
 
@@ -176,16 +186,30 @@ DecodedRecord DecodeIconRecord(std::span<const uint8_t> data, size_t offset, pla
     return result;
 }
 
-std::vector<plat::HICON> DecodeIconRecords(std::span<const uint8_t> data, plat::HDC displayDC) {
-    std::vector<plat::HICON> icons;
+DecodedRecords DecodeIconRecords(std::span<const uint8_t> data, plat::HDC displayDC) {
+    DecodedRecords run;
     size_t offset = 0;
     while (offset < data.size()) {
         DecodedRecord record = DecodeIconRecord(data, offset, displayDC);
-        if (record.length == 0) break;
-        if (record.icon) icons.push_back(record.icon);
+        if (record.length == 0) {
+            run.whole = false;
+            break;
+        }
+        run.icons.push_back(record.icon);
         offset += record.length;
     }
-    return icons;
+    return run;
+}
+
+std::vector<std::string> KeysOfAddedImages(const RecordsAdded& records, std::string_view text,
+                                           std::string_view separator) {
+    // When records were lost, one more place takes their keys, which then go with them.
+    std::vector<std::string> pieces(records.added.size() + (records.whole ? 0 : 1));
+    FillKeysFromString(pieces, 0, text, separator);
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < records.added.size(); ++i)
+        if (records.added[i]) keys.push_back(std::move(pieces[i]));
+    return keys;
 }
 
 void FillKeysFromString(std::vector<std::string>& keys, size_t start, std::string_view text,

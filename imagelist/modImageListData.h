@@ -3,7 +3,9 @@
 // made from handles and temporary file names.
 //
 // Every decoder here treats its input as hostile: a truncated or lying record or file never makes it
-// read or write outside the data; a record whose sizes cannot be believed ends the decoding.
+// read or write outside the data. A record whose length follows from its stored sizes is passed over
+// whole when it cannot be rebuilt (an image of no width, say); only a record whose length cannot be
+// told, or that runs past the data, ends the decoding.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,16 +38,35 @@ bool AppendIconRecord(plat::HICON icon, plat::HDC displayDC, plat::Bytes& out);
 
 // The outcome of decoding the record at an offset: the icon (0 when the record could not be rebuilt,
 // in which case it adds no image) and the record's length. A length of 0 means the data holds no
-// whole record there and decoding must stop.
+// whole record there (a negative size, or a length beyond the data) and decoding must stop.
 struct DecodedRecord {
     plat::HICON icon = 0;
     size_t length = 0;
 };
 DecodedRecord DecodeIconRecord(std::span<const uint8_t> data, size_t offset, plat::HDC displayDC);
 
-// Every icon rebuilt from a run of records, in order; the caller destroys them. Stops at the first
-// place where no whole record can be read.
-std::vector<plat::HICON> DecodeIconRecords(std::span<const uint8_t> data, plat::HDC displayDC);
+// A run of records decoded: one icon per record read, in order, 0 for a record that could not be
+// rebuilt (the caller destroys the others). `whole` is false when decoding stopped at a place where
+// no whole record could be read: the records from there on are lost.
+struct DecodedRecords {
+    std::vector<plat::HICON> icons;
+    bool whole = true;
+};
+DecodedRecords DecodeIconRecords(std::span<const uint8_t> data, plat::HDC displayDC);
+
+// Which of a run's records became an image, in order, and whether the whole run was read.
+struct RecordsAdded {
+    std::vector<bool> added;
+    bool whole = true;
+};
+
+// The keys of the images a run of records gave, from the key string stored with the records. The
+// string holds one key per record, so it is cut for the records read (the last of them taking the
+// rest, by the rule below) and the keys of records that gave no image are dropped: each image keeps
+// its own key. When the run stopped early, the keys of the lost records stay apart from the last
+// image's instead of running into it.
+std::vector<std::string> KeysOfAddedImages(const RecordsAdded& records, std::string_view text,
+                                           std::string_view separator);
 
 // Fills keys from a key string, starting at index `start`: the string is cut at every separator and
 // the pieces go to consecutive indexes; the last index of the table takes the whole rest of the string

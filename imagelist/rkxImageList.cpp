@@ -119,15 +119,17 @@ void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
     const bool created = Create();
     Redraw = true;
     if (!created) return;
+    RecordsAdded records;
     step([&] {
         if (plat::host::CLng(bag.ReadProperty("Size", Variant(int32_t(0)))) <= 0) return;
         Variant images = bag.ReadProperty("Images", Variant(plat::host::ByteArray()));
-        if (images.Type() == plat::host::VarType::ByteArray) AddRebuiltIcons(images.Bytes());
+        if (images.Type() == plat::host::VarType::ByteArray) records = AddRebuiltIcons(images.Bytes());
     });
     keys_.assign(static_cast<size_t>(ImageCount()), std::string());
     step([&] {
-        FillKeysFromString(keys_, 0, plat::host::CStr(bag.ReadProperty("Keys", Variant(""))),
-                           kKeySeparatorUtf8);
+        keys_ = KeysOfAddedImages(records, plat::host::CStr(bag.ReadProperty("Keys", Variant(""))),
+                                  kKeySeparatorUtf8);
+        ResizeKeys();
     });
     Refresh();
 }
@@ -543,14 +545,16 @@ plat::Bytes rkxImageList::ImageRecords(std::vector<std::string>* keys) const {
     return records;
 }
 
-int rkxImageList::AddRebuiltIcons(std::span<const uint8_t> records) {
+RecordsAdded rkxImageList::AddRebuiltIcons(std::span<const uint8_t> records) {
     const plat::OwnedDC display = MakeDisplayDC();
-    int added = 0;
-    for (plat::HICON handle : DecodeIconRecords(records, display.get())) {
+    DecodedRecords run = DecodeIconRecords(records, display.get());
+    RecordsAdded result;
+    result.whole = run.whole;
+    for (plat::HICON handle : run.icons) {
         const plat::OwnedIcon icon(handle); // the list keeps its own copy
-        if (plat::ImageList_AddIcon(list_, icon.get()) >= 0) ++added;
+        result.added.push_back(handle && plat::ImageList_AddIcon(list_, icon.get()) >= 0);
     }
-    return added;
+    return result;
 }
 
 bool rkxImageList::SaveToFile(const std::string& sFile) {
@@ -595,9 +599,8 @@ bool rkxImageList::LoadFromFile(const std::string& sFile) {
     // A geometry no list can be made with (a width of 0, say) is a damaged file, not an empty one.
     if (!created) fail(plat::host::errInvalidFileFormat);
     if (read.data.images.empty()) fail(plat::host::errSubscriptOutOfRange);
-    AddRebuiltIcons(read.data.images);
+    keys_ = KeysOfAddedImages(AddRebuiltIcons(read.data.images), read.data.keys, kKeySeparatorAnsi);
     ResizeKeys();
-    FillKeysFromString(keys_, 0, read.data.keys, kKeySeparatorAnsi);
     for (std::string& k : keys_)
         k = plat::AnsiToUtf8(k);
     ReportLoaded();

@@ -19,6 +19,7 @@
 #include "core/Types.h"
 #include "framework/ControlBase.h"
 #include "gdi/ImageCodec.h"
+#include "imagelist/modImageListData.h"
 
 namespace uxkit2 {
 
@@ -121,7 +122,8 @@ class rkxImageList : public ControlBase {
     void KeepSize();
     // After LoadFromFile, whole or not: geometry and images changed, repaint.
     void ReportLoaded();
-    int AddRebuiltIcons(std::span<const uint8_t> records);
+    // Adds the image of every record that can be rebuilt; which records gave an image.
+    RecordsAdded AddRebuiltIcons(std::span<const uint8_t> records);
 
     int32_t width_ = 16;
     int32_t height_ = 16;

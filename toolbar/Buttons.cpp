@@ -167,7 +167,7 @@ void Buttons::Clear() {
 }
 
 int16_t Buttons::KeyToIndex(const Variant& Key) const {
-    return CInt(Variant(PositionOf(Key)));
+    return InCollectionMember(TypeName(), "KeyToIndex", [&] { return CInt(Variant(PositionOf(Key))); });
 }
 
 double Buttons::PositionOf(const Variant& key) const {

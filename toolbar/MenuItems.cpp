@@ -120,7 +120,7 @@ void MenuItems::Clear() {
 }
 
 int16_t MenuItems::KeyToIndex(const Variant& Key) const {
-    return CInt(Variant(PositionOf(Key)));
+    return InCollectionMember(TypeName(), "KeyToIndex", [&] { return CInt(Variant(PositionOf(Key))); });
 }
 
 double MenuItems::PositionOf(const Variant& key) const {

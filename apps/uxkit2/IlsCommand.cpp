@@ -71,23 +71,25 @@ bool Inspect(const std::string& path, Inspection& in) {
     }
     in.data = std::move(file.data);
     const plat::OwnedDC display(plat::CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+    uxkit2::RecordsAdded read;
     for (size_t at = 0; at < in.data.images.size();) {
         uxkit2::DecodedRecord r = uxkit2::DecodeIconRecord(in.data.images, at, display.get());
         if (r.length == 0) {
             in.fault = path + ": damaged record data at offset " + std::to_string(at) +
                        ": the rest of the images are lost";
+            read.whole = false;
             break;
         }
         if (!r.icon && in.fault.empty())
             in.fault = path + ": image " + std::to_string(in.records.size() + 1) + " (offset " +
                        std::to_string(at) + ") cannot be rebuilt";
         in.records.push_back(r);
+        // Every record read is listed with its key, whether it can be rebuilt or not.
+        read.added.push_back(true);
         at += r.length;
     }
     if (in.records.empty() && in.fault.empty()) in.fault = path + ": the file holds no images";
-    std::vector<std::string> keys(in.records.size());
-    uxkit2::FillKeysFromString(keys, 0, in.data.keys, uxkit2::kKeySeparatorAnsi);
-    for (const std::string& k : keys)
+    for (const std::string& k : uxkit2::KeysOfAddedImages(read, in.data.keys, uxkit2::kKeySeparatorAnsi))
         in.keys.push_back(plat::AnsiToUtf8(k));
     return true;
 }

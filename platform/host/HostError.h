@@ -37,6 +37,10 @@ constexpr int32_t errKeyAlreadyUsed = 457;
 constexpr int32_t errNamedArgumentNotFound = 448;
 constexpr int32_t errObjectNotSet = 91;
 
+// The source of the errors the host's value conversions raise (CInt, CLng, CStr...): they say what
+// failed, not whose member asked, so a library can tell them from errors it passes on unchanged.
+constexpr const char* kConversionErrorSource = "Variant";
+
 // The host's standard description of an error number; "Application-defined or object-defined error"
 // for a number it has no text for.
 std::string StandardErrorText(int32_t number);

@@ -12,10 +12,8 @@ namespace plat::host {
 
 namespace {
 
-const char* kSource = "Variant";
-
 [[noreturn]] void Raise(int32_t number) {
-    throw Error(number, kSource);
+    throw Error(number, kConversionErrorSource);
 }
 
 bool IsSpaceOrTab(char c) {

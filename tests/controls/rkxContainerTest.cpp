@@ -2,6 +2,8 @@
 // the errors, the events, ExtendedDisable, persistence and the system colour change.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxContainer.h"
 #include "core/System.h"
@@ -376,6 +378,26 @@ TEST_F(ContainerTest, CaptionAlignmentWithEmptyCaptionDoesNotRepaint) {
     box->Redraw = false;
     box->SetCaption("x");
     EXPECT_EQ(Px(W / 2, H / 2), 0x123456u);
+}
+
+// The type library gives an application the types of the events' arguments, as it does for the
+// other controls' mouse events.
+TEST(ContainerTypes, EventArgumentsAreDeclaredWithTheirTypes) {
+    std::ostringstream out;
+    PrintTypes(out);
+    const std::string text = out.str();
+    const size_t start = text.find("  events __rkxContainer\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("\nclass ", start);
+    const std::string events = text.substr(start, end == std::string::npos ? end : end + 1 - start);
+    const std::string mouse = "(ByRef Button As Integer, ByRef Shift As Integer, ByRef X As Single, "
+                              "ByRef Y As Single)";
+    for (const std::string& line :
+         {"    event MouseDown" + mouse + " dispid -605\n", "    event MouseMove" + mouse + " dispid -606\n",
+          "    event MouseUp" + mouse + " dispid -607\n",
+          std::string("    event Resize(ByRef NewWidth As Single, ByRef NewHeight As "
+                      "Single) dispid 2\n")})
+        EXPECT_NE(events.find(line), std::string::npos) << line << events;
 }
 
 } // namespace

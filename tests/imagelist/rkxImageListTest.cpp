@@ -277,6 +277,130 @@ TEST_F(ImageListFixture, DamagedFilesRaiseAndNeverReadOutsideTheirData) {
     }
 }
 
+// The record a writer would store for an image of w x h: both bitmap descriptions with that size and
+// pixel areas of zeros, as long as the two sizes say.
+Bytes RecordOfSize(int32_t w, int32_t h) {
+    Bytes r;
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            r.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto description = [&](int bits) {
+        put(0, 4);
+        put(static_cast<uint32_t>(w), 4);
+        put(static_cast<uint32_t>(h), 4);
+        put(0, 4);
+        put(1, 2);
+        put(static_cast<uint32_t>(bits), 2);
+        put(0, 4);
+    };
+    put(1, 4);
+    put(0, 8);
+    description(24);
+    r.resize(r.size() + static_cast<size_t>(std::max<int64_t>(uxkit2::IconRecordColourArea(w, h), 0)));
+    description(1);
+    r.resize(r.size() + static_cast<size_t>(std::max<int64_t>(uxkit2::IconRecordMaskArea(w, h), 0)));
+    return r;
+}
+
+Bytes Cut(const Bytes& bytes, size_t length) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+// Images "a" and "c" stored around a record that cannot become an image, keyed "a", "b", "c", loaded
+// from a form's property bag and from an image-list file.
+struct StoredAround : ImageListFixture {
+    static constexpr COLORREF kA = RGB(10, 0, 0), kC = RGB(30, 0, 0);
+    Bytes records;
+    void SetUp() override {
+        ImageListFixture::SetUp();
+        ASSERT_TRUE(Add(kA, "a"));
+        ASSERT_TRUE(Add(kC, "c"));
+        records = il->ImageRecords();
+        ASSERT_EQ(records.size(), 2 * 940u);
+    }
+    Bytes Around(const Bytes& middle) const {
+        Bytes all(records.begin(), records.begin() + 940);
+        all.insert(all.end(), middle.begin(), middle.end());
+        all.insert(all.end(), records.begin() + 940, records.end());
+        return all;
+    }
+    void ReadBag(const Bytes& images) {
+        host::PropertyBag bag;
+        bag.WriteProperty("Size", Variant(static_cast<int32_t>(images.size())));
+        bag.WriteProperty("Images", Variant(host::ByteArray(images.begin(), images.end())));
+        bag.WriteProperty("KeyCount", Variant(int16_t{3}));
+        bag.WriteProperty("Keys", Variant(std::string("a") + std::string(uxkit2::kKeySeparatorUtf8) + "b" +
+                                          std::string(uxkit2::kKeySeparatorUtf8) + "c"));
+        il->ReadProperties(bag);
+    }
+    bool LoadFile(const Bytes& images) {
+        uxtest::TempDir dir;
+        uxkit2::ImageListFileData data;
+        data.images = images;
+        data.keys = "a\xFF"
+                    "b\xFF"
+                    "c\xFF\xFF";
+        const Bytes bytes = uxkit2::EncodeImageListFile(data);
+        const std::string path = dir.file("three.ils");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return il->LoadFromFile(path);
+    }
+};
+
+TEST_F(StoredAround, ARecordThatCannotBeRebuiltIsPassedOverAndTheImagesAfterItStillLoad) {
+    const struct {
+        const char* name;
+        Bytes record;
+    } cases[] = {
+        {"no width", RecordOfSize(0, 16)},
+        {"no height", RecordOfSize(16, 0)},
+        {"no width or height", RecordOfSize(0, 0)},
+        {"wider than the platform allows", RecordOfSize(kMaxImageSide + 1, 1)},
+    };
+    for (const auto& c : cases) {
+        const Bytes images = Around(c.record);
+        ReadBag(images);
+        EXPECT_EQ(il->ImageCount(), 2) << "form: " << c.name;
+        EXPECT_EQ(il->Keys(), (std::vector<std::string>{"a", "c"})) << "form: " << c.name;
+        EXPECT_EQ(Colour(0), kA) << "form: " << c.name;
+        EXPECT_EQ(Colour(1), kC) << "form: " << c.name;
+        EXPECT_EQ(il->ItemIndex("c"), 1) << "form: " << c.name;
+
+        il->Clear();
+        EXPECT_TRUE(LoadFile(images)) << "file: " << c.name;
+        EXPECT_EQ(il->ImageCount(), 2) << "file: " << c.name;
+        EXPECT_EQ(il->Keys(), (std::vector<std::string>{"a", "c"})) << "file: " << c.name;
+        EXPECT_EQ(Colour(0), kA) << "file: " << c.name;
+        EXPECT_EQ(Colour(1), kC) << "file: " << c.name;
+    }
+}
+
+// A record whose length cannot be told ends the reading: what came before it stays, with its own key,
+// and the keys of the lost images do not run into it.
+TEST_F(StoredAround, ARecordOfUntellableLengthEndsTheReadingAndTheKeysStayApart) {
+    const struct {
+        const char* name;
+        Bytes record;
+    } cases[] = {
+        {"negative height", RecordOfSize(16, -1)},
+        {"negative width", RecordOfSize(-16, 16)},
+        {"longer than the data", Cut(RecordOfSize(16, 1000), 100)},
+    };
+    for (const auto& c : cases) {
+        Bytes images = Around(c.record);
+        ReadBag(images);
+        EXPECT_EQ(il->ImageCount(), 1) << "form: " << c.name;
+        EXPECT_EQ(il->Keys(), (std::vector<std::string>{"a"})) << "form: " << c.name;
+        il->Clear();
+        EXPECT_TRUE(LoadFile(images)) << "file: " << c.name;
+        EXPECT_EQ(il->ImageCount(), 1) << "file: " << c.name;
+        EXPECT_EQ(il->Keys(), (std::vector<std::string>{"a"})) << "file: " << c.name;
+        EXPECT_EQ(Colour(0), kA) << "file: " << c.name;
+    }
+}
+
 TEST(ImageListKeyString, PiecesFillFromTheStartAndTheLastTakesTheRest) {
     struct Case {
         size_t size, start;

@@ -183,6 +183,58 @@ TEST_F(IlsCommand, DamagedFilesAreNamedWithTheirFaultAndNothingIsExported) {
     EXPECT_NE(missing.err.find("No such file"), std::string::npos);
 }
 
+std::string U32(uint32_t v) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The record of an image of w x h (w below 8): both descriptions and pixel areas of zeros.
+std::string SmallRecord(int32_t w, int32_t h) {
+    auto description = [&](char bits) {
+        return U32(0) + U32(static_cast<uint32_t>(w)) + U32(static_cast<uint32_t>(h)) + U32(0) +
+               std::string("\1\0", 2) + std::string(1, bits) + std::string(1, '\0') + U32(0);
+    };
+    const size_t rows = h > 0 ? static_cast<size_t>(h) : 0;
+    return U32(1) + U32(0) + U32(0) + description(24) + std::string((3 * w + 3) * rows, '\0') +
+           description(1) + std::string(4 * rows, '\0');
+}
+
+// Info lists every record it reads under its own key, the one that cannot be rebuilt included; a
+// record whose length cannot be told ends the list without the keys after it running into the last.
+TEST_F(IlsCommand, InfoKeepsEachKeyWithItsRecord) {
+    const std::string good = Read(MakeFile());
+    const std::string first = good.substr(16, 940), third = good.substr(16 + 2 * 940, 940);
+    const std::string keys = "a\xFF"
+                             "b\xFF"
+                             "c\xFF\xFF";
+    auto write = [&](const std::string& name, const std::string& middle) {
+        const std::string records = first + middle + third;
+        const std::string path = dir.file(name);
+        std::ofstream(path, std::ios::binary) << U32(16) + U32(16) + U32(0) +
+                                                     U32(static_cast<uint32_t>(records.size())) + records +
+                                                     U32(static_cast<uint32_t>(keys.size())) + keys;
+        return path;
+    };
+    const std::string narrow = write("narrow.ils", SmallRecord(0, 16));
+    Outcome info = Uxkit2({"ils", "info", narrow});
+    EXPECT_EQ(info.code, 1);
+    EXPECT_NE(info.out.find("   1  16x16  940 bytes  key \"a\"\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("   2  0x0  172 bytes  key \"b\"  (cannot be rebuilt)\n"), std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find("   3  16x16  940 bytes  key \"c\"\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.err, "uxkit2 ils: " + narrow + ": image 2 (offset 940) cannot be rebuilt\n");
+
+    const std::string lying = write("lying.ils", SmallRecord(0, -1));
+    info = Uxkit2({"ils", "info", lying});
+    EXPECT_EQ(info.code, 1);
+    EXPECT_NE(info.out.find("   1  16x16  940 bytes  key \"a\"\n"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("   2 "), std::string::npos) << info.out;
+    EXPECT_EQ(info.err, "uxkit2 ils: " + lying +
+                            ": damaged record data at offset 940: the rest of the images are lost\n");
+}
+
 TEST_F(IlsCommand, ImportRefusesWhatItCannotMakeAndLeavesNoFileBehind) {
     MakeFolder("bad");
     std::ofstream(dir.file("bad/002-broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n and then nothing";

@@ -73,6 +73,20 @@ TEST_F(ButtonsTest, KeyToIndexReadsPositionsAndKeys) {
     EXPECT_EQ(ErrorOf([&] { buttons->Item(40000); }).number, 35600);
 }
 
+// A result beyond 16 bits is an overflow of KeyToIndex itself, named as the collection names its other
+// errors, whether it is called directly or late-bound; as a position to Item it is merely out of range.
+TEST_F(ButtonsTest, KeyToIndexOverflowNamesTheMember) {
+    AddABC();
+    const RaisedError overflow{6, "UxKit2.Buttons:KeyToIndex", "Overflow"};
+    for (Variant index :
+         {Variant(40000), Variant(-40000.0), Variant("40000"), Variant(1e300), Variant("1e400")}) {
+        EXPECT_EQ(ErrorOf([&] { buttons->KeyToIndex(index); }), overflow) << DebugString(index);
+        EXPECT_EQ(ErrorOf([&] { buttons->Call("KeyToIndex", {index}); }), overflow) << DebugString(index);
+        EXPECT_EQ(ErrorOf([&] { buttons->Item(index); }), kOutOfBounds) << DebugString(index);
+    }
+    EXPECT_EQ(buttons->KeyToIndex(32767), 32767);
+}
+
 TEST_F(ButtonsTest, AddRefusesKeysAlreadyFound) {
     buttons->Add("", "OPEN", "Open");
     recorder->Take();

@@ -62,6 +62,17 @@ TEST_F(MenuItemsTest, ItemTakesPositionsOnlyAndKeyToIndexFindsKeys) {
     EXPECT_EQ(menus->KeyToIndex("none"), 0);
 }
 
+TEST_F(MenuItemsTest, KeyToIndexOverflowNamesTheMember) {
+    AddABC();
+    const RaisedError overflow{6, "UxKit2.MenuItems:KeyToIndex", "Overflow"};
+    for (Variant index : {Variant(40000), Variant("-40000"), Variant(1e300)}) {
+        EXPECT_EQ(ErrorOf([&] { menus->KeyToIndex(index); }), overflow) << DebugString(index);
+        EXPECT_EQ(ErrorOf([&] { menus->Call("KeyToIndex", {index}); }), overflow) << DebugString(index);
+        EXPECT_EQ(ErrorOf([&] { menus->Item(index); }).source, "UxKit2.MenuItems:Item (Get)");
+    }
+    EXPECT_EQ(menus->KeyToIndex(-32768), -32768);
+}
+
 TEST_F(MenuItemsTest, RemoveSwapAndClearRaiseNothing) {
     AddABC();
     auto b = menus->Item(2);
