@@ -151,20 +151,19 @@ template <class T> class PropertyTable {
         row.fallback = [](const T&) { return Variant(true); };
         return *this;
     }
-    // The font object, assigned through the control's SetFont; the default is the ambient font. A
-    // control that kept no font object of its own saves the surface's font.
+    // The font object, assigned through the control's SetFont; the default is the ambient font. The
+    // font belongs to the surface: a control that kept no font object of its own (a new container)
+    // shows and saves the surface's font, so the host never reads Nothing from a control that draws.
     PropertyTable& Font(DISPID id = plat::host::DISPID_FONT) {
         Row& row = AddRow("Font", id, plat::host::VarType::Object);
-        row.get = [](T& c) { return Variant(c.Font()); };
+        row.get = [](T& c) { return Variant(FontInUse(c)); };
         row.let = [](const Row&, T& c, const Variant& v) {
             c.SetFont(plat::host::VariantTraits<std::shared_ptr<plat::host::StdFont>>::From(v));
         };
         row.load = [](const Row&, T& c, const Variant& v) { c.LoadFont(v); };
         row.fallback = [](const T& c) { return Variant(c.Ambient().font); };
         row.write = [](T& c, plat::host::PropertyBag& bag) {
-            auto font = c.Font();
-            if (!font && c.Surface()) font = c.Surface()->Font();
-            if (font) bag.WriteProperty("Font", Variant(font), Variant(c.Ambient().font));
+            if (auto font = FontInUse(c)) bag.WriteProperty("Font", Variant(font), Variant(c.Ambient().font));
         };
         return *this;
     }
@@ -194,6 +193,12 @@ template <class T> class PropertyTable {
         return *this;
     }
 
+    // The control's font object, or the surface's while the control kept none.
+    static std::shared_ptr<plat::host::StdFont> FontInUse(T& c) {
+        auto font = c.Font();
+        if (!font && c.Surface()) font = c.Surface()->Font();
+        return font;
+    }
     // A picture that shows nothing counts as none.
     static std::shared_ptr<plat::host::StdPicture> NonBlank(std::shared_ptr<plat::host::StdPicture> p) {
         return p && !p->IsBlank() ? std::move(p) : nullptr;

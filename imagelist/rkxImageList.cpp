@@ -110,12 +110,7 @@ void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
         }
     };
     Redraw = false;
-    step([&] { width_ = plat::host::CLng(bag.ReadProperty("ImageWidth", Variant(int32_t(16)))); });
-    step([&] { height_ = plat::host::CLng(bag.ReadProperty("ImageHeight", Variant(int32_t(16)))); });
-    step([&] {
-        depth_ = static_cast<eilColourDepth>(
-            plat::host::CLng(bag.ReadProperty("ColourDepth", Variant(int32_t(0)))));
-    });
+    Properties().Read(*this, bag);
     const bool created = Create();
     Redraw = true;
     if (!created) return;
@@ -135,9 +130,7 @@ void rkxImageList::ReadProperties(plat::host::PropertyBag& bag) {
 }
 
 void rkxImageList::WriteProperties(plat::host::PropertyBag& bag) {
-    bag.WriteProperty("ImageWidth", Variant(width_), Variant(int32_t(16)));
-    bag.WriteProperty("ImageHeight", Variant(height_), Variant(int32_t(16)));
-    bag.WriteProperty("ColourDepth", Variant(static_cast<int32_t>(depth_)), Variant(int32_t(0)));
+    Properties().Write(*this, bag);
     // The buffer grows with the records themselves, so images of any size fit.
     plat::Bytes records = list_ ? ImageRecords() : plat::Bytes();
     if (!records.empty()) {
@@ -198,16 +191,6 @@ void rkxImageList::Terminate() {
 }
 
 // ---- geometry ---------------------------------------------------------------------------------------
-
-void rkxImageList::SetImageWidth(int32_t w) {
-    width_ = w;
-    PropertyChanged("ImageWidth");
-}
-
-void rkxImageList::SetImageHeight(int32_t h) {
-    height_ = h;
-    PropertyChanged("ImageHeight");
-}
 
 void rkxImageList::SetColourDepth(eilColourDepth depth) {
     switch (depth) {
@@ -640,17 +623,29 @@ void rkxImageList::About() {
 
 // ---- dispatch ----------------------------------------------------------------------------------------
 
+const PropertyTable<rkxImageList>& rkxImageList::Properties() {
+    using T = rkxImageList;
+    using P = PropertyTable<T>;
+    // Stored only: the list keeps its geometry until it is made again (Create, Clear, LoadFromFile).
+    static const P table = P().Field("ImageWidth", 0x68030009, &T::width_, int32_t{16})
+                               .ReportOnly()
+                               .Field("ImageHeight", 0x68030008, &T::height_, int32_t{16})
+                               .ReportOnly()
+                               .Field("ColourDepth", 0x68030007, &T::depth_, ILC_COLOR)
+                               .Range(ILC_COLOR, ILC_COLOR32)
+                               .Returns("eilColourDepth")
+                               .Setter(&T::SetColourDepth);
+    return table;
+}
+
 const plat::host::ClassInfo& rkxImageList::ClassDescription() {
     using plat::host::OptionalParam;
     using B = plat::host::ClassBuilder<rkxImageList>;
-    static const plat::host::ClassInfo info =
-        B(kTypeName, "UxKit2.rkxImageList")
-            .Get("hImageList", 0, &rkxImageList::hImageList)
-            .Property("ImageWidth", 0x68030009, &rkxImageList::ImageWidth, &rkxImageList::SetImageWidth)
-            .Property("ImageHeight", 0x68030008, &rkxImageList::ImageHeight, &rkxImageList::SetImageHeight)
-            .Property("ColourDepth", 0x68030007, &rkxImageList::ColourDepth, &rkxImageList::SetColourDepth)
-            .Returns("eilColourDepth")
-            .Get("SystemColourDepth", 0x6803000A, &rkxImageList::SystemColourDepth)
+    static const plat::host::ClassInfo info = [] {
+        B b(kTypeName, "UxKit2.rkxImageList");
+        b.Get("hImageList", 0, &rkxImageList::hImageList);
+        Properties().Describe(b);
+        b.Get("SystemColourDepth", 0x6803000A, &rkxImageList::SystemColourDepth)
             .Returns("eilColourDepth")
             .Get("ImageCount", 0x68030006, &rkxImageList::ImageCount)
             .Method("Create", 0x6003000C, &rkxImageList::Create)
@@ -695,8 +690,9 @@ const plat::host::ClassInfo& rkxImageList::ClassDescription() {
             .Method("SaveToFile", 0x60030017, &rkxImageList::SaveToFile, {"sFile"})
             .Method("LoadFromFile", 0x60030018, &rkxImageList::LoadFromFile, {"sFile"})
             .Method("About", plat::host::DISPID_ABOUTBOX, &rkxImageList::About)
-            .Creatable()
-            .Build();
+            .Creatable();
+        return b.Build();
+    }();
     return info;
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/Types.h"
 #include "framework/ControlBase.h"
+#include "framework/PropertyTable.h"
 #include "gdi/ImageCodec.h"
 #include "imagelist/modImageListData.h"
 
@@ -60,9 +61,9 @@ class rkxImageList : public ControlBase {
     // ---- geometry (stored only: the list keeps its size until it is made again) ----
     int32_t hImageList() const { return static_cast<int32_t>(list_); }
     int32_t ImageWidth() const { return width_; }
-    void SetImageWidth(int32_t w);
+    void SetImageWidth(int32_t w) { Properties().Set(*this, "ImageWidth", w); }
     int32_t ImageHeight() const { return height_; }
-    void SetImageHeight(int32_t h);
+    void SetImageHeight(int32_t h) { Properties().Set(*this, "ImageHeight", h); }
     eilColourDepth ColourDepth() const { return depth_; }
     void SetColourDepth(eilColourDepth depth);
     eilColourDepth SystemColourDepth() const;
@@ -115,6 +116,9 @@ class rkxImageList : public ControlBase {
     static std::string ErrorSource();
 
   private:
+    // The saved properties: ImageWidth, ImageHeight and ColourDepth, in the order they are written.
+    static const PropertyTable<rkxImageList>& Properties();
+
     void SetKey(int index, const Variant& value);
     void ResizeKeys();
     void ReportImagesChanged();
