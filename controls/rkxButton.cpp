@@ -21,9 +21,8 @@ using namespace plat::host;
 
 namespace {
 
-// Mouse buttons and shift keys as the events report them.
+// Mouse buttons as the events report them.
 constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
-constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
 constexpr int16_t vbKeySpace = 32;
 
 // Caption text: centred, broken at words, cut with an ellipsis; "&" marks the access key.

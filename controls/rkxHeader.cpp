@@ -12,14 +12,6 @@ namespace uxkit2 {
 
 using namespace plat::host;
 
-namespace {
-
-// Mouse buttons and shift keys as the events report them.
-constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
-constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
-
-} // namespace
-
 const ClassInfo& rkxHeader::Class() const {
     static const ClassInfo info = [] {
         ClassBuilder<rkxHeader> b("rkxHeader", "UxKit2.rkxHeader");

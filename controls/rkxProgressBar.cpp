@@ -18,10 +18,6 @@ constexpr float kDefaultWidth = 4800, kDefaultHeight = 360;
 constexpr uint32_t kDefaultBarColor = 0x8000000D;     // highlight
 constexpr uint32_t kDefaultCaptionColor = 0x80000009; // caption text
 
-// Mouse buttons and shift keys as the events report them.
-constexpr int16_t vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
-constexpr int16_t vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
-
 plat::PicturePtr PictureOf(const std::shared_ptr<StdPicture>& picture) {
     return picture ? picture->Picture() : nullptr;
 }

@@ -101,7 +101,7 @@ class rkxProgressBar : public ControlBase {
     // Validates an enumerated value (380 and nothing stored outside low..high), stores and repaints.
     void SetEnum(int32_t& field, int32_t value, int32_t high, const char* name);
     // The repaint itself, over the prepared layers.
-    void Paint();
+    void Paint() override;
     // The surface lets the container show through BackColor when the back style is transparent.
     void ApplyBackStyle();
 
