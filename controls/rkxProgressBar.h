@@ -110,7 +110,7 @@ class rkxProgressBar : public ControlBase {
     void PicturesTaken();
     void PicturesChanged();
     // The repaint itself, over the prepared layers.
-    void Paint();
+    void Paint() override;
     // The surface lets the container show through BackColor when the back style is transparent.
     void ApplyBackStyle();
 

@@ -2,8 +2,8 @@
 // moves only when told, injected mouse and keyboard input that takes the same path as real input,
 // screenshots, and records of the message boxes and sounds that would have been shown or played.
 //
-// One per system: `plat::System::current().service<plat::HeadlessBackend>()` (the window manager
-// attaches one by itself when no other backend is attached).
+// One per system: `plat::System::current().service<plat::HeadlessBackend>()`. It is the system's default
+// backend: the window manager takes it on first need when no other backend was attached.
 #pragma once
 #include <deque>
 #include <functional>

@@ -83,6 +83,7 @@ std::size_t HandleTable::liveCount() const {
 
 System::System() : previous_(g_current) {
     g_current = this;
+    StartUp(*this);
 }
 
 System::~System() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -90,11 +91,32 @@ class System {
         return ref;
     }
 
+    // What a layer needs from a layer built on it, asked for through an interface the lower layer
+    // declares: the window manager's default backend, GDI's stock fonts. The lower layer cannot name
+    // the implementation without a loop between the layers, so the implementation is registered
+    // with the system when the system starts up (StartUp below) and found here by interface.
+    template <class I> void provide(std::function<I&(System&)> get) {
+        providers_[std::type_index(typeid(I))] = [get = std::move(get)](System& s) -> void* {
+            return &get(s);
+        };
+    }
+    template <class I> I& provided() {
+        auto it = providers_.find(std::type_index(typeid(I)));
+        if (it == providers_.end()) throw std::logic_error("no provider registered with the system");
+        return *static_cast<I*>(it->second(*this));
+    }
+
   private:
     HandleTable handles_;
+    std::unordered_map<std::type_index, std::function<void*(System&)>> providers_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::shared_ptr<void>> order_;
     System* previous_ = nullptr;
 };
+
+// Registers with a new system what each layer lends the layers below it. Every System calls it from
+// its constructor. It is defined in platform/startup, the one place that sees every layer, so that no
+// layer has to include one above it.
+void StartUp(System& sys);
 
 } // namespace plat

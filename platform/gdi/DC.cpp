@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "gdi/GdiObjects.h"
-#include "text/TextHooks.h"
 
 namespace plat {
 namespace gdi {
@@ -229,7 +228,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     Release(previous);
     *slot = obj;
     Hold(obj, hdc);
-    if (o->kind == ObjKind::Font && previous == 0) previous = text::GetStockFont(SYSTEM_FONT);
+    if (o->kind == ObjKind::Font && previous == 0) previous = StockFont(SYSTEM_FONT);
     return previous;
 }
 
@@ -244,7 +243,7 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     case OBJ_PAL:
         return dc->st.palette;
     case OBJ_FONT:
-        return dc->st.font ? dc->st.font : text::GetStockFont(SYSTEM_FONT);
+        return dc->st.font ? dc->st.font : StockFont(SYSTEM_FONT);
     case OBJ_BITMAP:
         return dc->st.bitmap;
     default:
@@ -307,8 +306,14 @@ int GetObject(HGDIOBJ obj, int size, void* out) {
         std::memcpy(out, &lb, n);
         return n;
     }
-    case ObjKind::Font:
-        return text::GetFontObject(obj, size, out);
+    case ObjKind::Font: {
+        const LOGFONT& lf = static_cast<LogicalFont*>(o)->lf;
+        if (!out) return sizeof(LOGFONT);
+        int n = std::min<int>(size, sizeof(LOGFONT));
+        if (n <= 0) return 0;
+        std::memcpy(out, &lf, n);
+        return n;
+    }
     case ObjKind::Palette: {
         auto* p = static_cast<Palette*>(o);
         if (size < 2 || !out) return out ? 0 : 2;

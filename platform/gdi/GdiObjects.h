@@ -80,6 +80,24 @@ struct Icon : Object {
     std::vector<uint32_t> xorMono; // mask-only icons: the XOR half
 };
 
+// A font as GDI sees it: its logical description, which GetObject gives back. The text layer, built on
+// this one, derives the fonts it realises from it.
+struct LogicalFont : Object {
+    LogicalFont() : Object(ObjKind::Font) {}
+    LOGFONT lf;
+};
+
+// The stock fonts (SYSTEM_FONT, DEFAULT_GUI_FONT, ...) are handed out by GDI but made by the text layer,
+// which provides this interface to the system at start-up (System::provided).
+class StockFontSource {
+  public:
+    virtual ~StockFontSource() = default;
+    // The stock font for a GetStockObject index; 0 if the index names no font or none can be made.
+    virtual HFONT StockFont(int index) = 0;
+};
+
+HFONT StockFont(int index);
+
 struct DCState {
     HBITMAP bitmap = 0;
     HPEN pen = 0;

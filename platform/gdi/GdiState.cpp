@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "gdi/GdiObjects.h"
-#include "text/TextHooks.h"
 
 namespace plat {
 namespace gdi {
@@ -97,6 +96,10 @@ GdiState& state() {
     return System::current().service<GdiState>();
 }
 
+HFONT StockFont(int index) {
+    return System::current().provided<StockFontSource>().StockFont(index);
+}
+
 } // namespace gdi
 
 using namespace gdi;
@@ -111,7 +114,7 @@ HGDIOBJ GetStockObject(int index) {
     case DEVICE_DEFAULT_FONT:
     case SYSTEM_FIXED_FONT:
     case DEFAULT_GUI_FONT:
-        return text::GetStockFont(index);
+        return StockFont(index);
     default:
         return state().stock[index];
     }

@@ -7,7 +7,6 @@
 
 #include "text/FontEngine.h"
 #include "text/Text.h"
-#include "text/TextHooks.h"
 #include "text/TextObjects.h"
 
 namespace plat {
@@ -35,20 +34,6 @@ Font* fontFrom(HFONT h) {
 Font* dcFont(const gdi::DC& dc) {
     if (Font* f = fontFrom(dc.st.font)) return f;
     return fontFrom(engine().StockFont(SYSTEM_FONT));
-}
-
-HFONT GetStockFont(int index) {
-    return engine().StockFont(index);
-}
-
-int GetFontObject(HFONT font, int size, void* out) {
-    Font* f = fontFrom(font);
-    if (!f) return 0;
-    if (!out) return sizeof(LOGFONT);
-    int n = std::min<int>(size, sizeof(LOGFONT));
-    if (n <= 0) return 0;
-    std::memcpy(out, &f->lf, n);
-    return n;
 }
 
 LONG HeightFromPoints(double points) {

@@ -9,29 +9,9 @@
 #include <string>
 
 #include "core/Types.h"
+#include "gdi/Gdi.h"
 
 namespace plat {
-
-constexpr int LF_FACESIZE = 32;
-
-// The single-byte layout of 60 bytes, as stored in the non-client metrics record.
-struct LOGFONT {
-    LONG lfHeight = 0;      // < 0: character (em) height in pixels; > 0: cell height; 0: default
-    LONG lfWidth = 0;       // average character width; 0 lets the face decide
-    LONG lfEscapement = 0;  // text direction, tenths of a degree counter-clockwise
-    LONG lfOrientation = 0; // kept as given; glyphs turn with the escapement
-    LONG lfWeight = 0;      // 0 (don't care) or 100..900
-    BYTE lfItalic = 0;
-    BYTE lfUnderline = 0;
-    BYTE lfStrikeOut = 0;
-    BYTE lfCharSet = 0;
-    BYTE lfOutPrecision = 0;
-    BYTE lfClipPrecision = 0;
-    BYTE lfQuality = 0;
-    BYTE lfPitchAndFamily = 0;
-    char lfFaceName[LF_FACESIZE] = {};
-};
-static_assert(sizeof(LOGFONT) == 60);
 
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_THIN = 100;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/System.h"
+#include "gdi/GdiObjects.h"
 #include "text/Font.h"
 #include "text/Strike.h"
 
@@ -22,10 +23,10 @@ struct FaceChoice {
     bool synthItalic = false;
 };
 
-class FontEngine {
+class FontEngine : public gdi::StockFontSource {
   public:
     explicit FontEngine(System& sys);
-    ~FontEngine();
+    ~FontEngine() override;
     FontEngine(const FontEngine&) = delete;
     FontEngine& operator=(const FontEngine&) = delete;
 
@@ -36,7 +37,7 @@ class FontEngine {
     int PixelsPerEm(const FaceFile& face, LONG lfHeight) const;
     Strike* GetStrike(const FaceChoice& choice, int ppem, int angle);
 
-    HFONT StockFont(int index);
+    HFONT StockFont(int index) override;
     // The installed scalable families, sorted and without duplicates.
     const std::vector<std::string>& Families();
 

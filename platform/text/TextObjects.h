@@ -8,9 +8,8 @@
 
 namespace plat::text {
 
-struct Font : Object {
-    Font() : Object(ObjKind::Font) {}
-    LOGFONT lf;
+// GDI keeps the description (lf) it gives back from GetObject; the text layer adds what it realised.
+struct Font : gdi::LogicalFont {
     // Owned by the font engine, which outlives every use through a handle of its system.
     Strike* upright = nullptr; // measures and gives the metrics
     Strike* drawn = nullptr;   // draws: turned by the escapement

@@ -6,8 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "backend/HeadlessBackend.h"
-
 namespace plat {
 namespace user {
 
@@ -81,7 +79,8 @@ WindowManager::~WindowManager() {
 }
 
 Backend& WindowManager::backend() {
-    if (!backend_) sys.service<HeadlessBackend>(); // attaches itself
+    // The machine was not chosen: take the one the system provides by default (headless).
+    if (!backend_) backend_ = &sys.provided<Backend>();
     return *backend_;
 }
 

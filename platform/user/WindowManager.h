@@ -90,7 +90,7 @@ class WindowManager {
     System& sys;
 
     // ---- backend ----
-    // The backend in use; a headless one is attached on first need when none was.
+    // The backend in use; when none was attached, the system's default one is taken on first need.
     Backend& backend();
     void attachBackend(Backend* backend); // nullptr detaches
     Backend* attached() const { return backend_; }

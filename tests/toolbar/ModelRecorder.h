@@ -17,7 +17,7 @@ inline std::string Refresh(bool full) {
     return full ? "full" : "button";
 }
 
-class ModelRecorder : public ButtonsOwner {
+class ModelRecorder final : public ButtonsOwner {
   public:
     // Becomes the owner of buttons and handles all its events.
     void Listen(Buttons& buttons, std::shared_ptr<ModelRecorder> self) {
