@@ -11,6 +11,7 @@
 #include "core/Types.h"
 #include "framework/ControlBase.h"
 #include "framework/modGDI.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -32,6 +33,8 @@ class rkxContainer : public ControlBase {
   public:
     rkxContainer() = default;
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void Initialize() override;

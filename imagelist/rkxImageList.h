@@ -19,6 +19,7 @@
 #include "core/Types.h"
 #include "framework/ControlBase.h"
 #include "gdi/ImageCodec.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -42,6 +43,8 @@ class rkxImageList : public ControlBase {
     ~rkxImageList() override;
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void InitProperties() override;
