@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
 #include "framework/MouseState.h"
 #include "framework/PropertyTable.h"
 #include "framework/modStrings.h"
@@ -137,13 +136,11 @@ const ClassInfo& rkxButton::Class() const {
     return info;
 }
 
-namespace {
-const TypeRegistration registration([](TypeLibrary& library) {
+void rkxButton::RegisterTypes(TypeLibrary& library) {
     library.RegisterEnum(
         {"CCFocusRectConstants", {{"ccfsNone", 0}, {"ccfsAroundBorder", 1}, {"ccfaAroundText", 2}}});
     library.Register(rkxButton().Class());
-});
-} // namespace
+}
 
 // ---- lifecycle ------------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include "framework/modGDI.h"
 #include "framework/pcmDottedGDI.h"
 #include "host/HostTimer.h"
+#include "host/TypeLibrary.h"
 #include "painting/pcmPainting.h"
 
 namespace uxkit2 {
@@ -41,6 +42,8 @@ class rkxButton : public ControlBase {
   public:
     rkxButton() = default;
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void Initialize() override;

@@ -143,15 +143,14 @@ const plat::host::ClassInfo& rkxContainer::Class() const {
     return info;
 }
 
-// The form loader creates containers by ProgID from the process's type library.
-[[maybe_unused]] static const bool registered =
-    (plat::host::TypeLibrary::Instance().Register(rkxContainer().Class()),
-     plat::host::TypeLibrary::Instance().RegisterEnum(
-         {"CCCCaptionStyleConstants",
-          {{"accsNone", 0}, {"accsAbove", 1}, {"accsFrame", 2}, {"accsFlat", 3}, {"accsHeader", 4}}}),
-     plat::host::TypeLibrary::Instance().RegisterEnum(
-         {"CCBackStyleExConstants", {{"ccbsxTransparent", 0}, {"ccbsxOpaque", 1}, {"ccbsxPartial", 2}}}),
-     true);
+void rkxContainer::RegisterTypes(plat::host::TypeLibrary& library) {
+    library.Register(rkxContainer().Class());
+    library.RegisterEnum(
+        {"CCCCaptionStyleConstants",
+         {{"accsNone", 0}, {"accsAbove", 1}, {"accsFrame", 2}, {"accsFlat", 3}, {"accsHeader", 4}}});
+    library.RegisterEnum(
+        {"CCBackStyleExConstants", {{"ccbsxTransparent", 0}, {"ccbsxOpaque", 1}, {"ccbsxPartial", 2}}});
+}
 
 // ---- lifecycle -------------------------------------------------------------------------------------
 

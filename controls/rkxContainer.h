@@ -12,6 +12,7 @@
 #include "framework/ControlBase.h"
 #include "framework/PropertyTable.h"
 #include "framework/modGDI.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -33,6 +34,8 @@ class rkxContainer : public ControlBase {
   public:
     rkxContainer() = default;
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void Initialize() override;

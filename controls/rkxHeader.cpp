@@ -1,7 +1,6 @@
 #include "controls/rkxHeader.h"
 
 #include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
 #include "framework/PropertyTable.h"
 #include "host/ControlSurface.h"
 #include "host/HostError.h"
@@ -75,13 +74,11 @@ const ClassInfo& rkxHeader::Class() const {
     return info;
 }
 
-namespace {
-const TypeRegistration registration([](TypeLibrary& library) {
+void rkxHeader::RegisterTypes(TypeLibrary& library) {
     library.RegisterEnum(
         {"CCHStyleConstants", {{"cchsNone", 0}, {"cchsSeparator", 1}, {"cchsGradient", 2}, {"cchsBars", 3}}});
     library.Register(rkxHeader().Class());
-});
-} // namespace
+}
 
 // ---- lifecycle ------------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "controls/HeaderPainting.h"
 #include "framework/ControlBase.h"
 #include "framework/PropertyTable.h"
+#include "host/TypeLibrary.h"
 #include "painting/clsLogFont.h"
 
 namespace uxkit2 {
@@ -20,6 +21,8 @@ namespace uxkit2 {
 class rkxHeader : public ControlBase {
   public:
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void InitProperties() override;

@@ -1,7 +1,6 @@
 #include "controls/rkxProgressBar.h"
 
 #include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
 #include "framework/PropertyTable.h"
 #include "host/ControlSurface.h"
 #include "host/TypeLibrary.h"
@@ -87,12 +86,10 @@ const ClassInfo& rkxProgressBar::Class() const {
     return info;
 }
 
-namespace {
-const TypeRegistration registration([](TypeLibrary& library) {
+void rkxProgressBar::RegisterTypes(TypeLibrary& library) {
     library.RegisterEnum({"CCPBScrollStyleConstants", {{"pbssStandard", 0}, {"pbssSmooth", 1}}});
     library.Register(rkxProgressBar().Class());
-});
-} // namespace
+}
 
 rkxProgressBar::rkxProgressBar() : changeArgs_(1) {}
 

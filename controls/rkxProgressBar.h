@@ -17,6 +17,7 @@
 #include "controls/ProgressBarPainter.h"
 #include "framework/ControlBase.h"
 #include "framework/PropertyTable.h"
+#include "host/TypeLibrary.h"
 #include "painting/pcmPainting.h"
 
 namespace uxkit2 {
@@ -26,6 +27,8 @@ class rkxProgressBar : public ControlBase {
     rkxProgressBar();
     ~rkxProgressBar() override;
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void Initialize() override;

@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/TypeLibrary.h"
 
@@ -66,11 +65,8 @@ const plat::host::ClassInfo& ISubclass::Class() const {
     return info;
 }
 
-namespace {
-// The type library lists the interface from the moment the library is loaded.
-const TypeRegistration registration([](plat::host::TypeLibrary& library) {
+void ISubclass::RegisterTypes(plat::host::TypeLibrary& library) {
     library.Register(ISubclass().Class());
-});
-} // namespace
+}
 
 } // namespace uxkit2

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "host/DispatchObject.h"
+#include "host/TypeLibrary.h"
 #include "user/User.h"
 
 namespace uxkit2 {
@@ -26,6 +27,8 @@ class ISubclass : public plat::host::DispatchObject {
     ~ISubclass() override;
 
     const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     virtual EMsgResponse MsgResponse() const { return response_; }
     virtual void SetMsgResponse(EMsgResponse response) { response_ = response; }

@@ -19,28 +19,15 @@ LibraryVersion Version();
 
 // The library's type library: "UxKit2" 2.0, "Vorel Common Controls 2.0", help file "UxKit2.chm", with
 // the enumerations shared by the controls, then every public class and enumeration of the
-// subsystems (see TypeRegistration). The form loader creates controls from it by ProgID.
+// subsystems. The first call fills it, from the list in library/Types.cpp that knows every subsystem;
+// registering by an explicit call rather than as each object file is loaded keeps every class in a
+// static link too. It is the process's TypeLibrary::Instance(): the form loader creates controls from
+// it by ProgID once it has been called (pass it to Form::Load and Form::Add).
 plat::host::TypeLibrary& Types();
 // What `uxkit2 typelib` prints.
 void PrintTypes(std::ostream& out);
-
-// How a subsystem puts its public classes and enumerations into the type library: the source file
-// that defines a class registers it when the library is loaded, with one object at namespace scope:
-//
-//   namespace {
-//   const uxkit2::TypeRegistration registration([](plat::host::TypeLibrary& library) {
-//       library.RegisterEnum({"eilSwapTypes", {{"eilCopy", 0}, {"eilSwap", 1}}});
-//       library.Register(rkxImageList::ClassDescription());
-//   });
-//   } // namespace
-//
-// The function receives Types(), so the library's own name and shared enumerations are always in
-// place before the first class arrives, and there is no central list for a new subsystem to edit.
-// Registration relies on every object file of the library being loaded, which the shared library
-// (the way UxKit2 is delivered) guarantees.
-class TypeRegistration {
-  public:
-    explicit TypeRegistration(void (*registerTypes)(plat::host::TypeLibrary&)) { registerTypes(Types()); }
-};
+// The entries of the library itself, before any subsystem's: its name, version and help file, and the
+// enumerations the controls share.
+void DescribeLibrary(plat::host::TypeLibrary& library);
 
 } // namespace uxkit2

@@ -8,7 +8,6 @@
 #include "comctl/ImageList.h"
 #include "core/Codepage.h"
 #include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
 #include "framework/LibraryResources.h"
 #include "framework/modErrors.h"
 #include "framework/modGDI.h"
@@ -696,8 +695,7 @@ const plat::host::ClassInfo& rkxImageList::ClassDescription() {
     return info;
 }
 
-namespace {
-const TypeRegistration registration([](plat::host::TypeLibrary& library) {
+void rkxImageList::RegisterTypes(plat::host::TypeLibrary& library) {
     library.RegisterEnum({"eilColourDepth",
                           {{"ILC_COLOR", ILC_COLOR},
                            {"ILC_COLOR4", ILC_COLOR4},
@@ -711,7 +709,6 @@ const TypeRegistration registration([](plat::host::TypeLibrary& library) {
     library.RegisterEnum({"eilSwapTypes", {{"eilCopy", eilCopy}, {"eilSwap", eilSwap}}});
     library.RegisterEnum({"eilIconState", {{"Normal", Normal}, {"Disabled", Disabled}}});
     library.Register(rkxImageList::ClassDescription());
-});
-} // namespace
+}
 
 } // namespace uxkit2

@@ -21,6 +21,7 @@
 #include "framework/PropertyTable.h"
 #include "gdi/ImageCodec.h"
 #include "imagelist/modImageListData.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -44,6 +45,8 @@ class rkxImageList : public ControlBase {
     ~rkxImageList() override;
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // ---- lifecycle ----
     void InitProperties() override;

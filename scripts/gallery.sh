@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" --target uxkit2-tool
-./build/apps/uxkit2/uxkit2 gallery "$@"
+./build/bin/uxkit2 gallery "$@"

@@ -1,7 +1,6 @@
 #include "toolbar/Button.h"
 
 #include "framework/Error.h"
-#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/Screen.h"
 #include "host/TypeLibrary.h"
@@ -75,8 +74,7 @@ const ClassInfo& Button::ClassDescription() {
     return info;
 }
 
-namespace {
-const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+void Button::RegisterTypes(TypeLibrary& library) {
     library.RegisterEnum({"CCTBButtonStyleConstants",
                           {{"tbsyNormal", tbsyNormal},
                            {"tbsyCheck", tbsyCheck},
@@ -90,8 +88,7 @@ const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
     library.RegisterEnum(
         {"CCTBButtonValueConstants", {{"tbbvUnpressed", tbbvUnpressed}, {"tbbvPressed", tbbvPressed}}});
     library.Register(Button::ClassDescription());
-});
-} // namespace
+}
 
 Button::~Button() {
     DropButtonMenus();

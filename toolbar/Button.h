@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/DispatchObject.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -44,6 +45,8 @@ class Button : public plat::host::DispatchObject {
 
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);

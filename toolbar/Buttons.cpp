@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "framework/Error.h"
-#include "framework/Library.h"
 #include "framework/modCollections.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
@@ -66,11 +65,9 @@ const ClassInfo& Buttons::ClassDescription() {
     return info;
 }
 
-namespace {
-const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+void Buttons::RegisterTypes(TypeLibrary& library) {
     library.Register(Buttons::ClassDescription());
-});
-} // namespace
+}
 
 Buttons::~Buttons() {
     Clear();

@@ -17,6 +17,7 @@
 
 #include "host/DispatchObject.h"
 #include "host/Enumerator.h"
+#include "host/TypeLibrary.h"
 #include "toolbar/Button.h"
 #include "toolbar/ButtonsOwner.h"
 
@@ -30,6 +31,8 @@ class Buttons : public plat::host::DispatchObject {
 
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // The control told of every change; held weakly.
     void SetOwner(std::weak_ptr<ButtonsOwner> owner) { owner_ = std::move(owner); }

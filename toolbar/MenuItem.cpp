@@ -1,6 +1,5 @@
 #include "toolbar/MenuItem.h"
 
-#include "framework/Library.h"
 #include "host/ClassBuilder.h"
 #include "host/TypeLibrary.h"
 #include "toolbar/MenuItems.h"
@@ -25,12 +24,9 @@ const ClassInfo& MenuItem::ClassDescription() {
     return info;
 }
 
-namespace {
-// The type library lists the class from the moment the library is loaded.
-const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+void MenuItem::RegisterTypes(TypeLibrary& library) {
     library.Register(MenuItem::ClassDescription());
-});
-} // namespace
+}
 
 void MenuItem::SetCaption(const std::string& caption) {
     caption_ = caption;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/DispatchObject.h"
+#include "host/TypeLibrary.h"
 
 namespace uxkit2 {
 
@@ -20,6 +21,8 @@ class MenuItem : public plat::host::DispatchObject {
     // Members with their dispatch identifiers, as the type library lists them.
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "framework/Error.h"
-#include "framework/Library.h"
 #include "framework/modCollections.h"
 #include "framework/modErrors.h"
 #include "host/ClassBuilder.h"
@@ -46,11 +45,9 @@ const ClassInfo& MenuItems::ClassDescription() {
     return info;
 }
 
-namespace {
-const uxkit2::TypeRegistration registration([](TypeLibrary& library) {
+void MenuItems::RegisterTypes(TypeLibrary& library) {
     library.Register(MenuItems::ClassDescription());
-});
-} // namespace
+}
 
 MenuItems::~MenuItems() {
     Clear();

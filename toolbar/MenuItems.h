@@ -13,6 +13,7 @@
 
 #include "host/DispatchObject.h"
 #include "host/Enumerator.h"
+#include "host/TypeLibrary.h"
 #include "toolbar/MenuItem.h"
 
 namespace uxkit2 {
@@ -25,6 +26,8 @@ class MenuItems : public plat::host::DispatchObject {
 
     static const plat::host::ClassInfo& ClassDescription();
     const plat::host::ClassInfo& Class() const override { return ClassDescription(); }
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
 
     // Inserts before the item at Index (a number) when there is one, else appends; raises Changed.
     std::shared_ptr<MenuItem> Add(const plat::host::Variant& Index = int16_t{0},

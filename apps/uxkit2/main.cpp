@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -77,14 +78,16 @@ int PrimitivesSheet(const std::string& out) {
     return 0;
 }
 
-// The gallery form: given with --form, else examples/gallery.uxf from the working directory or the
-// source tree the tool was built from.
+// The gallery form: given with --form, else the one installed with the tool, in share/uxkit2/examples
+// beside the tool's bin folder. The build tree is laid out the same way, so the tool finds the
+// gallery wherever it was built or installed to, and wherever it is run from.
 std::string GalleryForm(const Args& args) {
     std::string form;
     Option(args, "--form", form);
     if (!form.empty()) return form;
-    if (std::ifstream("examples/gallery.uxf")) return "examples/gallery.uxf";
-    return std::string(UXKIT2_EXAMPLES_DIR) + "/gallery.uxf";
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path().parent_path() / "share/uxkit2/examples/gallery.uxf").string();
 }
 
 bool HasDisplay() {

@@ -8,6 +8,7 @@
 
 #include "backend/HeadlessBackend.h"
 #include "controls/rkxProgressBar.h"
+#include "framework/Library.h"
 #include "host/ControlSurface.h"
 #include "host/Form.h"
 #include "support/Canvas.h"
@@ -45,7 +46,7 @@ struct ProgressBarControl : testing::Test {
     std::shared_ptr<Form> form = Form::Create("frmMain", true);
 
     std::shared_ptr<Extender> Place() {
-        auto x = form->Add("UxKit2.rkxProgressBar", "Progress1");
+        auto x = form->Add("UxKit2.rkxProgressBar", "Progress1", -1, nullptr, &Types());
         x->Move(150, 150, 320 * kTwipsPerPixel, 24 * kTwipsPerPixel);
         return x;
     }

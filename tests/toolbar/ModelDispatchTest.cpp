@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ModelRecorder.h"
+#include "framework/Library.h"
 #include "host/TypeLibrary.h"
 #include "toolbar/MenuItems.h"
 
@@ -167,7 +168,7 @@ TEST(ModelDispatch, EventsCarryTheirArguments) {
 
 TEST(ModelDispatch, TypeLibraryDescribesTheModel) {
     std::ostringstream out;
-    PrintTypeLibrary(TypeLibrary::Instance(), out);
+    PrintTypeLibrary(Types(), out);
     std::string text = out.str();
     for (const char* line : {
              "class Buttons noncreatable",
