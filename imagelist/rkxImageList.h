@@ -20,8 +20,8 @@
 #include "framework/ControlBase.h"
 #include "framework/PropertyTable.h"
 #include "gdi/ImageCodec.h"
-#include "imagelist/modImageListData.h"
 #include "host/TypeLibrary.h"
+#include "imagelist/modImageListData.h"
 
 namespace uxkit2 {
 

@@ -1,7 +1,7 @@
 // What every control of the library owes its host, checked over every control class the type library
-// lists: its creatable classes whose objects are user controls. A new control joins by registering its
-// class (a TypeRegistration beside it), with no edit here; its own test file keeps its pixels and
-// behaviour. For each class, placed on a headless form:
+// lists: its creatable classes whose objects are user controls. A new control joins by its line in the
+// library's list of registrations (library/Types.cpp), with no edit here; its own test file keeps its
+// pixels and behaviour. For each class, placed on a headless form:
 // - Reports: each saved property's setter (a Let or Set member with a bag key), given a valid value
 //   different from the current one, takes it and tells the host its own name (the key it is saved
 //   under, which the host's change list and the bag share), in run and design mode.
