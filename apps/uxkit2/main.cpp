@@ -168,7 +168,13 @@ constexpr Command kCommands[] = {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+// gcc says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UXKIT2_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(UXKIT2_ADDRESS_SANITIZER)
 // fontconfig loses a few blocks while it parses its configuration files (once per process); in a
 // sanitizer build the leak checker is told to let those pass, and only those.
 extern "C" const char* __lsan_default_suppressions() {

@@ -281,7 +281,7 @@ TEST_F(ImageListFixture, DamagedFilesRaiseAndNeverReadOutsideTheirData) {
 // pixel areas of zeros, as long as the two sizes say.
 Bytes RecordOfSize(int32_t w, int32_t h) {
     Bytes r;
-    auto put = [&](uint32_t v, int bytes) {
+    auto put = [&](uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             r.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
