@@ -209,8 +209,9 @@ void Form::ExtenderChanged(Extender& extender, const std::string& property) {
         Arrange();
         // A started control on a shown form hears that it was shown or hidden.
         if (e->ready && e->control && hwnd_ && IsWindowVisible(hwnd_)) {
+            if (extender.Visible()) return ShowControl(e->extender);
             auto control = e->control;
-            extender.Visible() ? control->Show() : control->Hide();
+            control->Hide();
         }
         return;
     }
@@ -379,9 +380,7 @@ std::shared_ptr<Extender> Form::Add(const std::string& progId, const std::string
     if (Entry* placed = EntryOf(*extender)) placed->ready = true;
     modified_ = true;
     // A control placed on a form already shown is shown at once.
-    if (auto control = ControlOf(*extender);
-        control && hwnd_ && IsWindowVisible(hwnd_) && extender->Visible())
-        control->Show();
+    if (hwnd_ && IsWindowVisible(hwnd_) && extender->Visible()) ShowControl(extender);
     return extender;
 }
 
@@ -468,11 +467,22 @@ void Form::Show() {
         Arrange();
     }
     // Only the controls that are visible are shown; a hidden one hears Show when it is made visible.
-    std::vector<std::shared_ptr<UserControl>> controls;
+    std::vector<std::shared_ptr<Extender>> visible;
     for (const Entry& e : entries_)
-        if (e.control && e.extender->Visible()) controls.push_back(e.control);
-    for (const auto& c : controls)
-        c->Show();
+        if (e.control && e.extender->Visible()) visible.push_back(e.extender);
+    for (const auto& x : visible)
+        ShowControl(x);
+}
+
+void Form::ShowControl(const std::shared_ptr<Extender>& extender) {
+    Entry* e = EntryOf(*extender);
+    if (!e || !e->control) return;
+    auto control = e->control;
+    const bool first = !e->shown;
+    e->shown = true;
+    control->Show();
+    // Show may have unloaded the form (a handler of an event it raises): then nothing follows.
+    if (first && EntryOf(*extender)) control->Resize();
 }
 
 FormData Form::Save() {

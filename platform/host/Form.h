@@ -113,12 +113,16 @@ class Form : public DispatchObject {
         std::unique_ptr<ControlSurface> surface;
         std::string container; // reference of the containing control, "" for the form
         bool ready = false;    // initialised and read: from now on it hears of resizes
+        bool shown = false;    // has had its first Show, and the Resize that follows it
     };
     Entry& Place(ObjectRef object, const std::string& name, int16_t index,
                  const std::shared_ptr<Extender>& container);
     void CreateWindow();
     Entry* EntryOf(const Extender& extender);
     void PlaceSurface(Entry& e);
+    // Shows a started control. The first time, the control also hears Resize after Show, as the
+    // lifecycle has it: a control loaded with a stored size lays itself out for the size it has.
+    void ShowControl(const std::shared_ptr<Extender>& extender);
     void ExtenderChanged(Extender& extender, const std::string& property);
     // Keeps the default and cancel roles with one control each and tells the controls concerned.
     void RoleChanged(Extender& extender, const std::string& property);

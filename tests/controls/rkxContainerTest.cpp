@@ -290,6 +290,19 @@ TEST_F(ContainerTest, ResizeRaisesTheExtenderSize) {
     EXPECT_FLOAT_EQ(box->ClientWidth(), (100 - 4) * 15.0f);
 }
 
+TEST_F(ContainerTest, ALoadedContainerRaisesResizeWhenItIsShown) {
+    auto loaded = Form::Load(form->Save(), true, Types());
+    std::vector<float> sizes;
+    loaded->Find("Frame1")->Object()->Connect(
+        "Resize", [&](DispatchObject&, const EventInfo&, std::span<Variant> args) {
+            sizes.push_back(CSng(args[0]));
+            sizes.push_back(CSng(args[1]));
+        });
+    loaded->Show();
+    EXPECT_EQ(sizes, (std::vector<float>{W * 15.0f, H * 15.0f}));
+    loaded->Unload();
+}
+
 TEST_F(ContainerTest, ExtendedDisableSpreadsEnabledToContainedControls) {
     auto inner = Add("Inner", ext, 20, 10);
     box->SetExtendedDisable(true);

@@ -219,6 +219,24 @@ TEST_F(HeaderControl, BareSeparatorIsTwoPixelsOfLine) {
     EXPECT_EQ(Pixel(v, 1, 50), light);
 }
 
+// Read from a form with the height of a captioned header, a bare separator keeps that height only
+// until the form shows it: then it is its 2 pixels of line.
+TEST_F(HeaderControl, LoadedBareSeparatorBecomesItsLineWhenShown) {
+    Place(true, 40, 14);
+    FormData data = form->Save();
+    data.controls[0].properties.WriteProperty("Caption", "");
+    data.controls[0].extender.height = 14 * kTwipsPerPixel;
+    auto loaded = Form::Load(data, true, TypeLibrary::Instance());
+    auto x = loaded->Find("Header1");
+    EXPECT_EQ(x->Height(), 14 * kTwipsPerPixel);
+    loaded->Show();
+    EXPECT_EQ(x->Height(), 2 * kTwipsPerPixel);
+    EXPECT_EQ(x->Width(), 40 * kTwipsPerPixel);
+    EXPECT_EQ(Pixel(x, 20, 0), plat::GetSysColor(plat::COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(x, 20, 1), plat::GetSysColor(plat::COLOR_3DHIGHLIGHT));
+    loaded->Unload();
+}
+
 TEST_F(HeaderControl, OrientationSwapsTheSizeAndDocksOnTheSideThatFits) {
     auto x = Place(true, 320, 14);
     changes.clear();

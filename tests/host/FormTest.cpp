@@ -208,6 +208,57 @@ TEST_F(FormFixture, AControlThatCannotBeMadeOrReadFailsTheWholeLoad) {
     }
 }
 
+// Logs every step of its lifecycle, its resizes among them.
+class Lifecycle : public UserControl {
+  public:
+    const ClassInfo& Class() const override {
+        static const ClassInfo info =
+            ClassBuilder<Lifecycle>("rkxLifecycle", "UxKit2.rkxLifecycle").Creatable().Build();
+        return info;
+    }
+    void Initialize() override { Log("Initialize"); }
+    void InitProperties() override { Log("InitProperties"); }
+    void ReadProperties(PropertyBag&) override { Log("ReadProperties"); }
+    void Show() override { Log("Show"); }
+    void Hide() override { Log("Hide"); }
+    void Resize() override { Log("Resize"); }
+
+  private:
+    void Log(const std::string& what) {
+        if (auto ext = GetExtender(); g_log && ext) g_log->push_back(ext->Name() + " " + what);
+    }
+};
+
+// A control hears Show and then Resize when it is first shown, loaded or new, whenever that is: with
+// the form, when it is made visible, or when placed on a form already shown. Later showings are Show
+// alone.
+TEST_F(FormFixture, EveryControlIsShownAndThenSizedOnceInTheLifecycleOrder) {
+    lib.Register(Lifecycle().Class());
+    auto form = Form::Create("frmMain", true);
+    form->Add("UxKit2.rkxLifecycle", "A", -1, nullptr, &lib);
+    form->Add("UxKit2.rkxLifecycle", "B", -1, nullptr, &lib)->SetVisible(false);
+    const FormData saved = form->Save();
+    form->Unload();
+    log.clear();
+
+    auto loaded = Form::Load(saved, true, lib);
+    loaded->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"A Initialize", "A ReadProperties", "B Initialize",
+                                             "B ReadProperties", "A Show", "A Resize"}));
+    log.clear();
+    auto b = loaded->Find("B");
+    b->SetVisible(true);
+    b->SetVisible(false);
+    b->SetVisible(true);
+    loaded->Add("UxKit2.rkxLifecycle", "C", -1, nullptr, &lib);
+    EXPECT_EQ(log, (std::vector<std::string>{"B Show", "B Resize", "B Hide", "B Show", "C Initialize",
+                                             "C InitProperties", "C Show", "C Resize"}));
+    log.clear();
+    loaded->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"A Show", "B Show", "C Show"}));
+    loaded->Unload();
+}
+
 } // namespace
 
 namespace {
