@@ -87,6 +87,9 @@ std::shared_ptr<StdFont> MakeFont(const char* name, bool bold) {
 
 } // namespace
 
+// 5250 x 3750 twips is the area the layout is drawn in: the OK button ends 105 twips from its right
+// edge and 90 from its bottom. The window's frame and caption come around it; taken as the outer size
+// they would cover all but the top rows of the button.
 frmAboutX::frmAboutX()
     : dialog_("About Vorel ActiveX Components", 5250, 3750, kWindowColour, MakeFont("Tahoma", false)) {
     auto add = [this](DialogPart p) -> DialogPart& { return dialog_.Add(std::move(p)); };

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kDialogClass = "UxKit2Dialog";
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
 
 int Px(int twips) {
     // Rounded to the nearest pixel, halves away from zero, so -135 twips is -9 pixels.
@@ -100,11 +101,13 @@ void DialogForm::Measure(DialogPart& part) {
 bool DialogForm::Create() {
     if (hwnd_) return true;
     EnsureWindowClass(kDialogClass);
-    const int w = Px(width_), h = Px(height_);
+    RECT outer{0, 0, Px(width_), Px(height_)};
+    AdjustWindowRectEx(&outer, kDialogStyle, FALSE, kDialogExStyle);
+    const int w = outer.width(), h = outer.height();
     const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2);
     const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2);
-    hwnd_ = CreateWindowEx(WS_EX_DLGMODALFRAME, kDialogClass, caption_.c_str(), kDialogStyle, x, y, w, h, 0,
-                           0, 0, nullptr);
+    hwnd_ = CreateWindowEx(kDialogExStyle, kDialogClass, caption_.c_str(), kDialogStyle, x, y, w, h, 0, 0, 0,
+                           nullptr);
     if (!hwnd_) return false;
     if (proc_) UnregisterWindowProc(proc_);
     proc_ = RegisterWindowProc(

@@ -5,7 +5,9 @@
 //
 // Positions and sizes are twips, 15 to the pixel, relative to the client area. Parts are painted in
 // the order they were added, so later parts lie over earlier ones. The dialog is a top-level window
-// with a fixed dialog frame, no minimise or maximise box and no icon, centred on the screen.
+// with a fixed dialog frame, no minimise or maximise box and no icon, centred on the screen. Its size
+// is given as that of the client area the layout is drawn in; the window adds its frame and caption
+// around it, so no part placed inside that area is cut off by them.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +46,7 @@ struct DialogPart {
 
 class DialogForm {
   public:
+    // widthTwips x heightTwips: the client area.
     DialogForm(std::string caption, int widthTwips, int heightTwips, uint32_t backColor,
                std::shared_ptr<StdFont> font);
     ~DialogForm();
@@ -84,7 +87,7 @@ class DialogForm {
     LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     std::string caption_;
-    int width_, height_; // twips, outer size
+    int width_, height_; // twips, client area
     uint32_t backColor_;
     std::shared_ptr<StdFont> font_;
     std::vector<std::unique_ptr<DialogPart>> parts_;

@@ -107,6 +107,39 @@ TEST_F(AboutBoxTest, EnterAndEscBothClose) {
     EXPECT_TRUE(idle.Dialog().IsOpen());
 }
 
+// The OK button lies wholly inside the client area, shows its whole frame on screen, and a click on
+// its centre, as a user would make it, closes the box.
+TEST_F(AboutBoxTest, TheWholeOkButtonShowsAndAClickOnItsCentreCloses) {
+    frmAboutX box;
+    auto& d = box.Dialog();
+    ASSERT_TRUE(d.Create());
+    plat::RECT client;
+    plat::GetClientRect(d.hWnd(), &client);
+    const plat::RECT ok = plat::host::DialogForm::PixelRect(*d.Find("cmdOK"));
+    EXPECT_GE(ok.left, client.left);
+    EXPECT_GE(ok.top, client.top);
+    EXPECT_LE(ok.right, client.right);
+    EXPECT_LE(ok.bottom, client.bottom);
+
+    plat::POINT centre{(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+    plat::POINT bottom{centre.x, ok.bottom - 1};
+    plat::ClientToScreen(d.hWnd(), &centre);
+    plat::ClientToScreen(d.hWnd(), &bottom);
+    bool clicked = false;
+    plat::COLORREF edge = plat::CLR_INVALID;
+    screen.OnIdle([&] {
+        if (clicked) return false;
+        edge = screen.ScreenPixel(bottom.x, bottom.y); // the default button's dark frame
+        screen.Click(centre.x, centre.y);
+        clicked = true;
+        return true;
+    });
+    box.Show();
+    screen.OnIdle(nullptr);
+    EXPECT_EQ(edge, plat::RGB(0, 0, 0));
+    EXPECT_FALSE(d.IsOpen());
+}
+
 TEST_F(AboutBoxTest, LayoutOnScreenAndHandPointerOverLinks) {
     frmAboutX box;
     auto& d = box.Dialog();
