@@ -3,14 +3,14 @@
 // on the button next to a bare 100 ms timer that asks the same cursor question each tick.
 #include <benchmark/benchmark.h>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxButton.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "framework/modWindowRoutines.h"
-#include "gdi/Gdi.h"
-#include "host/Form.h"
-#include "host/HostTimer.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxButton.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/framework/modWindowRoutines.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/HostTimer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the same pixels tile by tile with BitBlt (SRCCOPY) from the same strip.
 #include <benchmark/benchmark.h>
 
-#include "comctl/ImageList.h"
-#include "core/System.h"
-#include "gdi/Gdi.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <time.h>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxProgressBar.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "host/Form.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxProgressBar.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/Form.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "text/Font.h"
-#include "text/Text.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
 
 namespace {
 

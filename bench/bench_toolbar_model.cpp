@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "toolbar/Buttons.h"
+#include "uxkit2/toolbar/Buttons.h"
 
 namespace {
 

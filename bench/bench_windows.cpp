@@ -3,11 +3,11 @@
 // a FillRect of the whole screen.
 #include <benchmark/benchmark.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "user/User.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/user/User.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "controls/HeaderPainting.h"
+#include "uxkit2/controls/HeaderPainting.h"
 
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "text/Text.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
 
 namespace uxkit2 {
 

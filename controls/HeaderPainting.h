@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
-#include "framework/ColourRoles.h"
-#include "framework/modGDI.h"
-#include "host/StdFont.h"
-#include "painting/clsLogFont.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/framework/ColourRoles.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/painting/clsLogFont.h"
 
 namespace uxkit2 {
 

@@ -1,11 +1,11 @@
-#include "controls/ProgressBarPainter.h"
+#include "uxkit2/controls/ProgressBarPainter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "host/ControlSurface.h"
-#include "text/Text.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/text/Text.h"
 
 namespace uxkit2 {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "controls/HeaderPainting.h"
-#include "core/Types.h"
-#include "framework/modGDI.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
-#include "painting/pcmPainting.h"
+#include "uxkit2/controls/HeaderPainting.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 namespace uxkit2 {
 

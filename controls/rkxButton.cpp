@@ -1,18 +1,18 @@
-#include "controls/rkxButton.h"
+#include "uxkit2/controls/rkxButton.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "framework/AboutBoxHook.h"
-#include "framework/MouseState.h"
-#include "framework/PropertyTable.h"
-#include "framework/modStrings.h"
-#include "framework/modWindowRoutines.h"
-#include "host/ControlSurface.h"
-#include "host/HostError.h"
-#include "host/TypeLibrary.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/MouseState.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/modStrings.h"
+#include "uxkit2/framework/modWindowRoutines.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

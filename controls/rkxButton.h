@@ -17,13 +17,13 @@
 #include <memory>
 #include <string>
 
-#include "framework/ControlBase.h"
-#include "framework/PropertyTable.h"
-#include "framework/modGDI.h"
-#include "framework/pcmDottedGDI.h"
-#include "host/HostTimer.h"
-#include "host/TypeLibrary.h"
-#include "painting/pcmPainting.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/host/HostTimer.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 namespace uxkit2 {
 

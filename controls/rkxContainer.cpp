@@ -1,18 +1,18 @@
-#include "controls/rkxContainer.h"
+#include "uxkit2/controls/rkxContainer.h"
 
 #include <cmath>
 #include <exception>
 
-#include "framework/AboutBoxHook.h"
-#include "framework/MouseState.h"
-#include "framework/PropertyTable.h"
-#include "framework/modGDI.h"
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/MouseState.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

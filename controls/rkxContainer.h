@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Types.h"
-#include "framework/ControlBase.h"
-#include "framework/PropertyTable.h"
-#include "framework/modGDI.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

@@ -1,11 +1,11 @@
-#include "controls/rkxHeader.h"
+#include "uxkit2/controls/rkxHeader.h"
 
-#include "framework/AboutBoxHook.h"
-#include "framework/PropertyTable.h"
-#include "host/ControlSurface.h"
-#include "host/HostError.h"
-#include "host/TypeLibrary.h"
-#include "user/User.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

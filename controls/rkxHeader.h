@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "controls/HeaderPainting.h"
-#include "framework/ControlBase.h"
-#include "framework/PropertyTable.h"
-#include "host/TypeLibrary.h"
-#include "painting/clsLogFont.h"
+#include "uxkit2/controls/HeaderPainting.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/painting/clsLogFont.h"
 
 namespace uxkit2 {
 

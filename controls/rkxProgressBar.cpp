@@ -1,10 +1,10 @@
-#include "controls/rkxProgressBar.h"
+#include "uxkit2/controls/rkxProgressBar.h"
 
-#include "framework/AboutBoxHook.h"
-#include "framework/PropertyTable.h"
-#include "host/ControlSurface.h"
-#include "host/TypeLibrary.h"
-#include "user/User.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/ProgressBarPainter.h"
-#include "framework/ControlBase.h"
-#include "framework/PropertyTable.h"
-#include "host/TypeLibrary.h"
-#include "painting/pcmPainting.h"
+#include "uxkit2/controls/ProgressBarPainter.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 namespace uxkit2 {
 

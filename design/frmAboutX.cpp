@@ -1,16 +1,16 @@
-#include "design/frmAboutX.h"
+#include "uxkit2/design/frmAboutX.h"
 
 #include <exception>
 #include <vector>
 
-#include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
-#include "framework/modErrors.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/MessageBox.h"
-#include "services/Shell.h"
-#include "user/User.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/services/Shell.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/DialogForm.h"
+#include "uxkit2/host/DialogForm.h"
 
 namespace uxkit2 {
 

@@ -1,4 +1,4 @@
-#include "framework/AboutBoxHook.h"
+#include "uxkit2/framework/AboutBoxHook.h"
 
 #include <utility>
 

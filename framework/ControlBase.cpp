@@ -1,10 +1,10 @@
-#include "framework/ControlBase.h"
+#include "uxkit2/framework/ControlBase.h"
 
 #include <functional>
 
-#include "framework/PropertyReader.h"
-#include "framework/modSubclass.h"
-#include "host/HostError.h"
+#include "uxkit2/framework/PropertyReader.h"
+#include "uxkit2/framework/modSubclass.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2 {
 

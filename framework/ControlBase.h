@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ColourRoles.h"
-#include "framework/MousePress.h"
-#include "framework/modErrors.h"
-#include "host/ClassBuilder.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "host/UserControl.h"
+#include "uxkit2/framework/ColourRoles.h"
+#include "uxkit2/framework/MousePress.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/UserControl.h"
 
 namespace uxkit2 {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/HostError.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2 {
 

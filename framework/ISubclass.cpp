@@ -1,9 +1,9 @@
-#include "framework/ISubclass.h"
+#include "uxkit2/framework/ISubclass.h"
 
 #include <unordered_map>
 
-#include "host/ClassBuilder.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

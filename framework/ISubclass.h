@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/DispatchObject.h"
-#include "host/TypeLibrary.h"
-#include "user/User.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

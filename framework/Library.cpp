@@ -1,6 +1,6 @@
-#include "framework/Library.h"
+#include "uxkit2/framework/Library.h"
 
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

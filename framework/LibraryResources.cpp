@@ -1,11 +1,11 @@
-#include "framework/LibraryResources.h"
+#include "uxkit2/framework/LibraryResources.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
-#include "framework/resClickSounds.h"
+#include "uxkit2/framework/resClickSounds.h"
 
 namespace uxkit2 {
 

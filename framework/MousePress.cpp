@@ -1,8 +1,8 @@
-#include "framework/MousePress.h"
+#include "uxkit2/framework/MousePress.h"
 
 #include <vector>
 
-#include "framework/ControlBase.h"
+#include "uxkit2/framework/ControlBase.h"
 
 namespace uxkit2 {
 

@@ -42,8 +42,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/MouseState.h"
-#include "user/User.h"
+#include "uxkit2/framework/MouseState.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

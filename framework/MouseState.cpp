@@ -1,4 +1,4 @@
-#include "framework/MouseState.h"
+#include "uxkit2/framework/MouseState.h"
 
 namespace uxkit2 {
 

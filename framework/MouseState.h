@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "user/User.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

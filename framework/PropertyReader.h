@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "host/ClassBuilder.h"
-#include "host/PropertyBag.h"
-#include "host/StdPicture.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/StdPicture.h"
 
 namespace uxkit2 {
 

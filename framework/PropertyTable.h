@@ -36,13 +36,13 @@
 #include <utility>
 #include <vector>
 
-#include "framework/PropertyReader.h"
-#include "host/ClassBuilder.h"
-#include "host/ControlSurface.h"
-#include "host/PropertyBag.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "host/UserControl.h"
+#include "uxkit2/framework/PropertyReader.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/UserControl.h"
 
 namespace uxkit2 {
 

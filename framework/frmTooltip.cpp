@@ -1,14 +1,14 @@
-#include "framework/frmTooltip.h"
+#include "uxkit2/framework/frmTooltip.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "gdi/Gdi.h"
-#include "host/ControlSurface.h"
-#include "host/HostError.h"
-#include "host/HostWindow.h"
-#include "text/Text.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/text/Text.h"
 
 namespace uxkit2 {
 

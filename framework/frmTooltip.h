@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "gdi/GdiScopes.h"
-#include "host/HostTimer.h"
-#include "host/StdFont.h"
-#include "user/User.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostTimer.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

@@ -1,8 +1,8 @@
-#include "framework/modCollections.h"
+#include "uxkit2/framework/modCollections.h"
 
 #include <cstdint>
 
-#include "host/DispatchObject.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace uxkit2 {
 

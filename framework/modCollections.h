@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/Variant.h"
+#include "uxkit2/host/Variant.h"
 
 namespace uxkit2 {
 

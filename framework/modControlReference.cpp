@@ -1,6 +1,6 @@
-#include "framework/modControlReference.h"
+#include "uxkit2/framework/modControlReference.h"
 
-#include "host/HostError.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2 {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "host/DispatchObject.h"
-#include "host/PropertyBag.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/PropertyBag.h"
 
 namespace uxkit2 {
 

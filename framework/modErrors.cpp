@@ -1,9 +1,9 @@
-#include "framework/modErrors.h"
+#include "uxkit2/framework/modErrors.h"
 
 #include <new>
 
-#include "framework/Library.h"
-#include "host/MessageBox.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/MessageBox.h"
 
 #ifndef UXKIT2_SUPPORT_EMAIL
 #define UXKIT2_SUPPORT_EMAIL "support@uxkit2.example"

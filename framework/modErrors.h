@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/Error.h"
+#include "uxkit2/framework/Error.h"
 
 namespace uxkit2 {
 

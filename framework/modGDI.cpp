@@ -1,12 +1,12 @@
-#include "framework/modGDI.h"
+#include "uxkit2/framework/modGDI.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "framework/pcmDottedGDI.h"
-#include "gdi/GdiScopes.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace uxkit2 {
 

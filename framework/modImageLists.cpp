@@ -1,14 +1,14 @@
-#include "framework/modImageLists.h"
+#include "uxkit2/framework/modImageLists.h"
 
 #include <exception>
 
-#include "comctl/ImageList.h"
-#include "framework/modGDI.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
-#include "host/DispatchObject.h"
-#include "host/HostError.h"
-#include "user/UserDraw.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace uxkit2 {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Types.h"
-#include "gdi/Gdi.h"
-#include "host/Variant.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/Variant.h"
 
 namespace uxkit2 {
 

@@ -1,4 +1,4 @@
-#include "framework/modKeyboard.h"
+#include "uxkit2/framework/modKeyboard.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 // Toolbars register as clients; the hook is installed while at least one client is registered. The
 // client list is process-wide and held by address: a client removes itself before it goes away.
 #pragma once
-#include "user/User.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

@@ -1,12 +1,12 @@
-#include "framework/modRegistry.h"
+#include "uxkit2/framework/modRegistry.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "core/Codepage.h"
-#include "framework/modStrings.h"
-#include "services/Registry.h"
+#include "uxkit2/core/Codepage.h"
+#include "uxkit2/framework/modStrings.h"
+#include "uxkit2/services/Registry.h"
 
 namespace uxkit2 {
 

@@ -1,7 +1,7 @@
-#include "framework/modSounds.h"
+#include "uxkit2/framework/modSounds.h"
 
-#include "framework/LibraryResources.h"
-#include "services/Sound.h"
+#include "uxkit2/framework/LibraryResources.h"
+#include "uxkit2/services/Sound.h"
 
 namespace uxkit2 {
 

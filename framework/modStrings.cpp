@@ -1,4 +1,4 @@
-#include "framework/modStrings.h"
+#include "uxkit2/framework/modStrings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/Variant.h"
+#include "uxkit2/host/Variant.h"
 
 namespace uxkit2 {
 

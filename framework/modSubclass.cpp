@@ -1,12 +1,12 @@
-#include "framework/modSubclass.h"
+#include "uxkit2/framework/modSubclass.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/System.h"
-#include "framework/Error.h"
-#include "framework/Library.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/Library.h"
 
 namespace uxkit2 {
 

@@ -12,8 +12,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/ISubclass.h"
-#include "user/User.h"
+#include "uxkit2/framework/ISubclass.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

@@ -1,8 +1,8 @@
-#include "framework/modWindowRoutines.h"
+#include "uxkit2/framework/modWindowRoutines.h"
 
-#include "host/HostError.h"
-#include "host/Screen.h"
-#include "host/Variant.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/Screen.h"
+#include "uxkit2/host/Variant.h"
 
 namespace uxkit2 {
 

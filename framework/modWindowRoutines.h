@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "host/DispatchObject.h"
-#include "user/User.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

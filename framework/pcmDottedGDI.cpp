@@ -1,6 +1,6 @@
-#include "framework/pcmDottedGDI.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
 
-#include "framework/modGDI.h"
+#include "uxkit2/framework/modGDI.h"
 
 namespace uxkit2 {
 

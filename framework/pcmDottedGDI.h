@@ -2,9 +2,9 @@
 // design mode and the dotted highlights of the controls. Pattern pixels take the device context's
 // text colour (0-bits) and background colour (1-bits).
 #pragma once
-#include "core/Types.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 namespace uxkit2 {
 

@@ -7,7 +7,7 @@
 //   with a muted 900 Hz thump at its start.
 //
 // Noise comes from a fixed linear congruential generator, so the same bytes are made on every run.
-#include "framework/resClickSounds.h"
+#include "uxkit2/framework/resClickSounds.h"
 
 #include <algorithm>
 #include <cmath>

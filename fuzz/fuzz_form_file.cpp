@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/FormFile.h"
+#include "uxkit2/host/FormFile.h"
 
 using namespace plat::host;
 

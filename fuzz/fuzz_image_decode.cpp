@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/ImageCodec.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/ImageCodec.h"
 
 using namespace plat;
 

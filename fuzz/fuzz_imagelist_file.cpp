@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "host/PropertyBag.h"
-#include "imagelist/modImageListData.h"
-#include "imagelist/rkxImageList.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/imagelist/modImageListData.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 
 using namespace plat;
 

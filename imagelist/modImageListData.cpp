@@ -1,4 +1,4 @@
-#include "imagelist/modImageListData.h"
+#include "uxkit2/imagelist/modImageListData.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <optional>
 #include <system_error>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/HostError.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2 {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Types.h"
-#include "gdi/ImageCodec.h"
-#include "gdi/Picture.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/gdi/Picture.h"
 
 namespace uxkit2 {
 

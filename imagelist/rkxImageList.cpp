@@ -1,25 +1,25 @@
-#include "imagelist/rkxImageList.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
-#include "comctl/ImageList.h"
-#include "core/Codepage.h"
-#include "framework/AboutBoxHook.h"
-#include "framework/LibraryResources.h"
-#include "framework/modErrors.h"
-#include "framework/modGDI.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "host/StdPicture.h"
-#include "host/TypeLibrary.h"
-#include "imagelist/modImageListData.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/core/Codepage.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/LibraryResources.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/imagelist/modImageListData.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace uxkit2 {
 

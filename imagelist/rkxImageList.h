@@ -16,12 +16,12 @@
 
 #include <span>
 
-#include "core/Types.h"
-#include "framework/ControlBase.h"
-#include "framework/PropertyTable.h"
-#include "gdi/ImageCodec.h"
-#include "host/TypeLibrary.h"
-#include "imagelist/modImageListData.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/imagelist/modImageListData.h"
 
 namespace uxkit2 {
 

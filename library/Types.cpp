@@ -4,18 +4,18 @@
 // its own file: a static link keeps only the object files something refers to, and this list is what
 // refers to every class, so a program linked statically still creates every control by its ProgID.
 // A new public class adds its line here, in its subsystem's place.
-#include "controls/rkxButton.h"
-#include "controls/rkxContainer.h"
-#include "controls/rkxHeader.h"
-#include "controls/rkxProgressBar.h"
-#include "framework/ISubclass.h"
-#include "framework/Library.h"
-#include "host/TypeLibrary.h"
-#include "imagelist/rkxImageList.h"
-#include "toolbar/Button.h"
-#include "toolbar/Buttons.h"
-#include "toolbar/MenuItem.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/controls/rkxButton.h"
+#include "uxkit2/controls/rkxContainer.h"
+#include "uxkit2/controls/rkxHeader.h"
+#include "uxkit2/controls/rkxProgressBar.h"
+#include "uxkit2/framework/ISubclass.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/imagelist/rkxImageList.h"
+#include "uxkit2/toolbar/Button.h"
+#include "uxkit2/toolbar/Buttons.h"
+#include "uxkit2/toolbar/MenuItem.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 namespace uxkit2 {
 

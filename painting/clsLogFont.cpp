@@ -1,11 +1,11 @@
-#include "painting/clsLogFont.h"
+#include "uxkit2/painting/clsLogFont.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "user/User.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

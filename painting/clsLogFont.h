@@ -7,10 +7,10 @@
 #pragma once
 #include <memory>
 
-#include "core/Types.h"
-#include "gdi/GdiScopes.h"
-#include "host/StdFont.h"
-#include "text/Font.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/text/Font.h"
 
 namespace uxkit2 {
 

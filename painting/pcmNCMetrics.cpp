@@ -1,8 +1,8 @@
-#include "painting/pcmNCMetrics.h"
+#include "uxkit2/painting/pcmNCMetrics.h"
 
 #include <cmath>
 
-#include "gdi/Gdi.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace uxkit2 {
 

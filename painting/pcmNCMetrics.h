@@ -7,10 +7,10 @@
 #pragma once
 #include <array>
 
-#include "core/Types.h"
-#include "gdi/GdiScopes.h"
-#include "text/Font.h"
-#include "user/User.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 

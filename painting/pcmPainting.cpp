@@ -1,4 +1,4 @@
-#include "painting/pcmPainting.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 #include <cmath>
 #include <cstdint>

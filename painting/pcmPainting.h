@@ -10,12 +10,12 @@
 // Colours are OLE colours, translated with the operation's palette. A palette argument of 0 means
 // the instance's halftone palette, except where an operation says otherwise.
 #pragma once
-#include "core/Types.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
-#include "gdi/TileTarget.h"
-#include "user/UserDraw.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/gdi/TileTarget.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace uxkit2 {
 

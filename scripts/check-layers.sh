@@ -36,6 +36,7 @@ check() {
     while IFS= read -r line; do
       file="${line%%:*}"
       [[ "${line#*:}" =~ \"([^\"]+)\" ]] && target="${BASH_REMATCH[1]}"
+      target="${target#uxkit2/}"
       top="${target%%/*}"
       [ "$top" = "$folder" ] && continue
       ok=0
@@ -59,9 +60,9 @@ if [ "${1:-}" = "--self-test" ]; then
   scratch="$(mktemp -d)"
   trap 'rm -rf "$scratch"' EXIT
   mkdir -p "$scratch/gdi" "$scratch/user" "$scratch/text"
-  printf '#include "core/Types.h"\n#include "text/Font.h"\n' >"$scratch/gdi/Upward.cpp"
-  printf '#include "backend/Backend.h"\n#include "backend/HeadlessBackend.h"\n' >"$scratch/user/Machine.cpp"
-  printf '#include "gdi/Gdi.h"\n' >"$scratch/text/Fine.h"
+  printf '#include "uxkit2/core/Types.h"\n#include "uxkit2/text/Font.h"\n' >"$scratch/gdi/Upward.cpp"
+  printf '#include "uxkit2/backend/Backend.h"\n#include "uxkit2/backend/HeadlessBackend.h"\n' >"$scratch/user/Machine.cpp"
+  printf '#include "uxkit2/gdi/Gdi.h"\n' >"$scratch/text/Fine.h"
   if report="$(check "$scratch")"; then
     echo "self-test: upward includes were not reported"
     exit 1

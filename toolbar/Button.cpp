@@ -1,11 +1,11 @@
-#include "toolbar/Button.h"
+#include "uxkit2/toolbar/Button.h"
 
-#include "framework/Error.h"
-#include "host/ClassBuilder.h"
-#include "host/Screen.h"
-#include "host/TypeLibrary.h"
-#include "toolbar/Buttons.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Screen.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/toolbar/Buttons.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 namespace uxkit2 {
 

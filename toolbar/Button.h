@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/DispatchObject.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/DispatchObject.h"
-#include "host/Enumerator.h"
-#include "host/TypeLibrary.h"
-#include "toolbar/Button.h"
-#include "toolbar/ButtonsOwner.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/Enumerator.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/toolbar/Button.h"
+#include "uxkit2/toolbar/ButtonsOwner.h"
 
 namespace uxkit2 {
 

@@ -1,8 +1,8 @@
-#include "toolbar/MenuItem.h"
+#include "uxkit2/toolbar/MenuItem.h"
 
-#include "host/ClassBuilder.h"
-#include "host/TypeLibrary.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 namespace uxkit2 {
 

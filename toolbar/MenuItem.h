@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "host/DispatchObject.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

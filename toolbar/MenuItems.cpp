@@ -1,12 +1,12 @@
-#include "toolbar/MenuItems.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 #include <limits>
 
-#include "framework/Error.h"
-#include "framework/modCollections.h"
-#include "framework/modErrors.h"
-#include "host/ClassBuilder.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/modCollections.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace uxkit2 {
 

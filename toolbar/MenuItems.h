@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "host/DispatchObject.h"
-#include "host/Enumerator.h"
-#include "host/TypeLibrary.h"
-#include "toolbar/MenuItem.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/Enumerator.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/toolbar/MenuItem.h"
 
 namespace uxkit2 {
 

@@ -9,15 +9,15 @@
 #include <memory>
 
 #include "ToolSupport.h"
-#include "comctl/ImageList.h"
-#include "core/Codepage.h"
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/ImageCodec.h"
-#include "host/HostError.h"
-#include "imagelist/modImageListData.h"
-#include "imagelist/rkxImageList.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/core/Codepage.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/imagelist/modImageListData.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 
 namespace uxkit2tool {
 

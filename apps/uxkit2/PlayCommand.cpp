@@ -7,9 +7,9 @@
 
 #include "ScriptPlayer.h"
 #include "ToolSupport.h"
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "host/HostError.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2tool {
 

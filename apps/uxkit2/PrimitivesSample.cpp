@@ -1,13 +1,13 @@
 #include "PrimitivesSample.h"
 
-#include "framework/modGDI.h"
-#include "framework/pcmDottedGDI.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
-#include "painting/pcmPainting.h"
-#include "text/Font.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/painting/pcmPainting.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace uxkit2tool {
 

@@ -1,7 +1,7 @@
 // A sheet of the drawing primitives on one surface: what `uxkit2 gallery` shows until the gallery form
 // exists, and a quick way to eyeball the classic look after a change to the drawing layer.
 #pragma once
-#include "gdi/Gdi.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace uxkit2tool {
 

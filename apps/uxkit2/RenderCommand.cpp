@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "ToolSupport.h"
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2tool {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "backend/HeadlessBackend.h"
-#include "gdi/Gdi.h"
-#include "host/HostError.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2tool {
 

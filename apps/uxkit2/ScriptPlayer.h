@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/DispatchObject.h"
-#include "host/Form.h"
-#include "host/MessageBox.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/MessageBox.h"
 
 namespace plat {
 class HeadlessBackend;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "framework/Library.h"
-#include "host/HostError.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/HostError.h"
 
 namespace uxkit2tool {
 

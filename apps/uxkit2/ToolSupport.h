@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Form.h"
+#include "uxkit2/host/Form.h"
 
 namespace uxkit2tool {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "framework/Library.h"
+#include "uxkit2/framework/Library.h"
 
 namespace uxkit2tool {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

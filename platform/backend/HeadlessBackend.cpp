@@ -1,7 +1,7 @@
-#include "backend/HeadlessBackend.h"
+#include "uxkit2/backend/HeadlessBackend.h"
 
-#include "gdi/ImageCodec.h"
-#include "user/WindowManager.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 

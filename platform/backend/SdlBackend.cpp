@@ -1,4 +1,4 @@
-#include "backend/SdlBackend.h"
+#include "uxkit2/backend/SdlBackend.h"
 
 #include <SDL.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gdi/GdiObjects.h"
-#include "services/Sound.h"
-#include "user/WindowManager.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/services/Sound.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "backend/Backend.h"
-#include "core/System.h"
+#include "uxkit2/backend/Backend.h"
+#include "uxkit2/core/System.h"
 
 namespace plat {
 

@@ -1,12 +1,12 @@
-#include "comctl/ImageList.h"
+#include "uxkit2/comctl/ImageList.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 namespace plat {
 

@@ -4,7 +4,7 @@
 // Images are kept as 32-bit pixels whatever colour depth the list was made with; a list made with
 // ILC_COLOR32 keeps the alpha channel of 32-bit images and draws them blended over the target.
 #pragma once
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "core/Codepage.h"
+#include "uxkit2/core/Codepage.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/System.h"
+#include "uxkit2/core/System.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

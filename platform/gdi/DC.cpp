@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat {
 namespace gdi {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace plat::gdi {
 

@@ -1,4 +1,4 @@
-#include "gdi/GdiScopes.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 namespace plat {
 

@@ -13,7 +13,7 @@
 #pragma once
 #include <utility>
 
-#include "gdi/Gdi.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace plat {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat {
 namespace gdi {

@@ -1,8 +1,8 @@
 // Icons and cursors: a colour image and an AND mask (1 = transparent), drawn as (D AND mask) XOR image.
 #include <algorithm>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 namespace plat {
 namespace gdi {

@@ -6,7 +6,7 @@
 // The decoders check every offset against the buffer before reading and every size product in 64
 // bits before allocating; pixel storage is only allocated once the file is known to hold the data
 // (or, for compressed data, enough of it to be able to expand that far).
-#include "gdi/ImageCodec.h"
+#include "uxkit2/gdi/ImageCodec.h"
 
 #include <png.h>
 
@@ -18,8 +18,8 @@
 #include <fstream>
 #include <limits>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 static_assert(std::endian::native == std::endian::little, "pixels are read as little-endian words");
 

@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

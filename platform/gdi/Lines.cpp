@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat {
 namespace gdi {

@@ -1,6 +1,6 @@
-#include "gdi/Picture.h"
+#include "uxkit2/gdi/Picture.h"
 
-#include "gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat {
 

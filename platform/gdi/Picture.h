@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
-#include "core/Types.h"
-#include "gdi/ImageCodec.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/ImageCodec.h"
 
 namespace plat {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat {
 namespace gdi {

@@ -2,7 +2,7 @@
 // device context, its inner size in its own scale units and the conversion between scales. The host's
 // surfaces implement it; the library's tiling takes any of them.
 #pragma once
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

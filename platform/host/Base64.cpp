@@ -1,4 +1,4 @@
-#include "host/Base64.h"
+#include "uxkit2/host/Base64.h"
 
 namespace plat::host {
 

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/ClassInfo.h"
-#include "host/DispatchObject.h"
-#include "host/HostError.h"
+#include "uxkit2/host/ClassInfo.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

@@ -1,4 +1,4 @@
-#include "host/ClassInfo.h"
+#include "uxkit2/host/ClassInfo.h"
 
 #include <cctype>
 

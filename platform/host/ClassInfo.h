@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Variant.h"
+#include "uxkit2/host/Variant.h"
 
 namespace plat::host {
 

@@ -1,14 +1,14 @@
-#include "host/ControlSurface.h"
+#include "uxkit2/host/ControlSurface.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/HostWindow.h"
-#include "host/Screen.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/host/Screen.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
-#include "gdi/GdiScopes.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "user/User.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

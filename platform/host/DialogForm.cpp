@@ -1,14 +1,14 @@
-#include "host/DialogForm.h"
+#include "uxkit2/host/DialogForm.h"
 
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/ControlSurface.h"
-#include "host/HostWindow.h"
-#include "host/ModalScope.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/host/ModalScope.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace plat::host {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
-#include "host/HostTip.h"
-#include "host/StdFont.h"
-#include "user/User.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/HostTip.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

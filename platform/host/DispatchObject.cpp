@@ -1,9 +1,9 @@
-#include "host/DispatchObject.h"
+#include "uxkit2/host/DispatchObject.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "host/HostError.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/ClassInfo.h"
-#include "host/Variant.h"
+#include "uxkit2/host/ClassInfo.h"
+#include "uxkit2/host/Variant.h"
 
 namespace plat::host {
 

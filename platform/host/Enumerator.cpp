@@ -1,6 +1,6 @@
-#include "host/Enumerator.h"
+#include "uxkit2/host/Enumerator.h"
 
-#include "host/ClassBuilder.h"
+#include "uxkit2/host/ClassBuilder.h"
 
 namespace plat::host {
 

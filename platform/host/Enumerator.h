@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/DispatchObject.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

@@ -1,7 +1,7 @@
-#include "host/Extender.h"
+#include "uxkit2/host/Extender.h"
 
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

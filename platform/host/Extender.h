@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/DispatchObject.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

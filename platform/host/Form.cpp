@@ -1,15 +1,15 @@
-#include "host/Form.h"
+#include "uxkit2/host/Form.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "host/HostWindow.h"
-#include "host/TypeLibrary.h"
-#include "user/User.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "host/DispatchObject.h"
-#include "host/Extender.h"
-#include "host/FormFile.h"
-#include "host/HostTip.h"
-#include "host/UserControl.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/Extender.h"
+#include "uxkit2/host/FormFile.h"
+#include "uxkit2/host/HostTip.h"
+#include "uxkit2/host/UserControl.h"
 
 namespace plat::host {
 

@@ -1,4 +1,4 @@
-#include "host/FormFile.h"
+#include "uxkit2/host/FormFile.h"
 
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "host/Base64.h"
-#include "host/ClassInfo.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/Base64.h"
+#include "uxkit2/host/ClassInfo.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace plat::host {
 

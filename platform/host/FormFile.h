@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/HostError.h"
-#include "host/PropertyBag.h"
-#include "host/Variant.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/Variant.h"
 
 namespace plat::host {
 

@@ -1,4 +1,4 @@
-#include "host/HostError.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

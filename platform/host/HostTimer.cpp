@@ -1,8 +1,8 @@
-#include "host/HostTimer.h"
+#include "uxkit2/host/HostTimer.h"
 
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "user/User.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/DispatchObject.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

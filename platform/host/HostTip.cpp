@@ -1,12 +1,12 @@
-#include "host/HostTip.h"
+#include "uxkit2/host/HostTip.h"
 
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/HostWindow.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
-#include "host/StdFont.h"
-#include "user/User.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -1,4 +1,4 @@
-#include "host/HostWindow.h"
+#include "uxkit2/host/HostWindow.h"
 
 namespace plat::host {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "user/User.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

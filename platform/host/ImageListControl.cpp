@@ -1,10 +1,10 @@
-#include "host/ImageListControl.h"
+#include "uxkit2/host/ImageListControl.h"
 
-#include "core/Codepage.h"
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "host/StdPicture.h"
+#include "uxkit2/core/Codepage.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdPicture.h"
 
 namespace plat::host {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "comctl/ImageList.h"
-#include "gdi/Picture.h"
-#include "host/UserControl.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/UserControl.h"
 
 namespace plat::host {
 

@@ -1,7 +1,7 @@
-#include "host/MessageBox.h"
+#include "uxkit2/host/MessageBox.h"
 
-#include "core/System.h"
-#include "user/User.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -1,6 +1,6 @@
-#include "host/ModalScope.h"
+#include "uxkit2/host/ModalScope.h"
 
-#include "user/User.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat::host {
 

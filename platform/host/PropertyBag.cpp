@@ -1,10 +1,10 @@
-#include "host/PropertyBag.h"
+#include "uxkit2/host/PropertyBag.h"
 
 #include <algorithm>
 
-#include "host/ClassInfo.h"
-#include "host/HostError.h"
-#include "host/StdFont.h"
+#include "uxkit2/host/ClassInfo.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdFont.h"
 
 namespace plat::host {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/Variant.h"
+#include "uxkit2/host/Variant.h"
 
 namespace plat::host {
 

@@ -1,6 +1,6 @@
-#include "host/PropertyPage.h"
+#include "uxkit2/host/PropertyPage.h"
 
-#include "host/HostError.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

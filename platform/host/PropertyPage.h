@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
-#include "host/ControlSurface.h"
-#include "host/DispatchObject.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

@@ -1,16 +1,16 @@
-#include "host/PropertySheet.h"
+#include "uxkit2/host/PropertySheet.h"
 
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/HostError.h"
-#include "host/HostWindow.h"
-#include "host/MessageBox.h"
-#include "host/ModalScope.h"
-#include "host/TypeLibrary.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/HostWindow.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/host/ModalScope.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace plat::host {
 

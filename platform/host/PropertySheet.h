@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Types.h"
-#include "host/ControlSurface.h"
-#include "host/PropertyPage.h"
-#include "host/StdFont.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/PropertyPage.h"
+#include "uxkit2/host/StdFont.h"
 
 namespace plat::host {
 

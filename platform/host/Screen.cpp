@@ -1,10 +1,10 @@
-#include "host/Screen.h"
+#include "uxkit2/host/Screen.h"
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
-#include "user/User.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::host {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Types.h"
-#include "host/StdPicture.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/StdPicture.h"
 
 namespace plat::host {
 

@@ -1,14 +1,14 @@
-#include "host/StdFont.h"
+#include "uxkit2/host/StdFont.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include <cstring>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

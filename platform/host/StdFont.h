@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DispatchObject.h"
-#include "text/Font.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/text/Font.h"
 
 namespace plat {
 class System;

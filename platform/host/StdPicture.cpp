@@ -1,6 +1,6 @@
-#include "host/StdPicture.h"
+#include "uxkit2/host/StdPicture.h"
 
-#include "host/ClassBuilder.h"
+#include "uxkit2/host/ClassBuilder.h"
 
 namespace plat::host {
 

@@ -6,8 +6,8 @@
 #pragma once
 #include <memory>
 
-#include "gdi/Picture.h"
-#include "host/DispatchObject.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

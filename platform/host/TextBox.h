@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Types.h"
-#include "host/DispatchObject.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/DispatchObject.h"
 
 namespace plat::host {
 

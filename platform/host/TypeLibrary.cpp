@@ -1,9 +1,9 @@
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 #include <cstdio>
 
-#include "host/DispatchObject.h"
-#include "host/HostError.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

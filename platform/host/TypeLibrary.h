@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/ClassInfo.h"
+#include "uxkit2/host/ClassInfo.h"
 
 namespace plat::host {
 

@@ -1,4 +1,4 @@
-#include "host/UserControl.h"
+#include "uxkit2/host/UserControl.h"
 
 namespace plat::host {
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "core/Types.h"
-#include "host/ControlSurface.h"
-#include "host/DispatchObject.h"
-#include "host/Extender.h"
-#include "host/PropertyBag.h"
-#include "host/StdFont.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/Extender.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/StdFont.h"
 
 namespace plat::host {
 

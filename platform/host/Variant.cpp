@@ -1,12 +1,12 @@
-#include "host/Variant.h"
+#include "uxkit2/host/Variant.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-#include "host/DispatchObject.h"
-#include "host/HostError.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/HostError.h"
 
 namespace plat::host {
 

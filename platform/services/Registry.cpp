@@ -1,4 +1,4 @@
-#include "services/Registry.h"
+#include "uxkit2/services/Registry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,8 +15,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/Codepage.h"
-#include "core/System.h"
+#include "uxkit2/core/Codepage.h"
+#include "uxkit2/core/System.h"
 
 namespace plat {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "services/Shell.h"
+#include "uxkit2/services/Shell.h"
 
 #include <cerrno>
 #include <cstdlib>

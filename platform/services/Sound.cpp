@@ -1,9 +1,9 @@
-#include "services/Sound.h"
+#include "uxkit2/services/Sound.h"
 
 #include <cstring>
 
-#include "core/System.h"
-#include "user/WindowManager.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

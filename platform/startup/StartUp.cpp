@@ -1,11 +1,11 @@
 // The platform's start-up: what each layer lends the layers below it. The lower layers ask for these
 // by interface (System::provided), so that no layer includes one above it; this file is the only
 // place that sees them all.
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "gdi/GdiObjects.h"
-#include "text/FontEngine.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/text/FontEngine.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/FontEngine.h"
-#include "text/Text.h"
-#include "text/TextLayout.h"
-#include "text/TextPaint.h"
+#include "uxkit2/text/FontEngine.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/text/TextLayout.h"
+#include "uxkit2/text/TextPaint.h"
 
 namespace plat {
 

@@ -1,13 +1,13 @@
 // Font objects: creation from a LOGFONT, stock fonts, descriptions and face names.
-#include "text/Font.h"
+#include "uxkit2/text/Font.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "text/FontEngine.h"
-#include "text/Text.h"
-#include "text/TextObjects.h"
+#include "uxkit2/text/FontEngine.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/text/TextObjects.h"
 
 namespace plat {
 namespace text {

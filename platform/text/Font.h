@@ -8,8 +8,8 @@
 #pragma once
 #include <string>
 
-#include "core/Types.h"
-#include "gdi/Gdi.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace plat {
 

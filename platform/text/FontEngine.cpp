@@ -1,4 +1,4 @@
-#include "text/FontEngine.h"
+#include "uxkit2/text/FontEngine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <fontconfig/fontconfig.h>
 #include FT_TRUETYPE_TABLES_H
 
-#include "text/TextObjects.h"
+#include "uxkit2/text/TextObjects.h"
 
 namespace plat::text {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/System.h"
-#include "gdi/GdiObjects.h"
-#include "text/Font.h"
-#include "text/Strike.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Strike.h"
 
 namespace plat::text {
 

@@ -1,4 +1,4 @@
-#include "text/Strike.h"
+#include "uxkit2/text/Strike.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // TextOut, ExtTextOut, text extents and metrics, text alignment and GrayString.
-#include "text/Text.h"
+#include "uxkit2/text/Text.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "gdi/GdiScopes.h"
-#include "text/FontEngine.h"
-#include "text/TextPaint.h"
-#include "text/Utf8.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/FontEngine.h"
+#include "uxkit2/text/TextPaint.h"
+#include "uxkit2/text/Utf8.h"
 
 namespace plat {
 

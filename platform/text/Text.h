@@ -8,8 +8,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Types.h"
-#include "text/Font.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/text/Font.h"
 
 namespace plat {
 

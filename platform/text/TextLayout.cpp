@@ -1,4 +1,4 @@
-#include "text/TextLayout.h"
+#include "uxkit2/text/TextLayout.h"
 
 #include <algorithm>
 #include <iterator>

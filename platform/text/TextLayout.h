@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/Types.h"
-#include "text/Strike.h"
-#include "text/Text.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/text/Strike.h"
+#include "uxkit2/text/Text.h"
 
 namespace plat::text {
 

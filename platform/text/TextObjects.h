@@ -1,10 +1,10 @@
 // The objects behind font handles, for the platform's own modules. Library code uses Font.h and
 // Text.h only.
 #pragma once
-#include "core/System.h"
-#include "gdi/GdiObjects.h"
-#include "text/Font.h"
-#include "text/Strike.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Strike.h"
 
 namespace plat::text {
 

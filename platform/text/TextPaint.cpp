@@ -1,9 +1,9 @@
-#include "text/TextPaint.h"
+#include "uxkit2/text/TextPaint.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "text/Utf8.h"
+#include "uxkit2/text/Utf8.h"
 
 namespace plat::text {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gdi/GdiObjects.h"
-#include "text/TextObjects.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/text/TextObjects.h"
 
 namespace plat::text {
 

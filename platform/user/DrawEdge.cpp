@@ -1,9 +1,9 @@
 // DrawEdge: the classic two-ring 3D borders.
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "user/PixelPainter.h"
-#include "user/UserDraw.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/user/PixelPainter.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace plat {
 namespace {

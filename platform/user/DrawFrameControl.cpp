@@ -7,10 +7,10 @@
 // inactive.
 #include <algorithm>
 
-#include "gdi/Gdi.h"
-#include "user/FrameGlyphs.h"
-#include "user/PixelPainter.h"
-#include "user/UserDraw.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/user/FrameGlyphs.h"
+#include "uxkit2/user/PixelPainter.h"
+#include "uxkit2/user/UserDraw.h"
 
 namespace plat {
 namespace {

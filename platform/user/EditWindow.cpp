@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "text/Text.h"
-#include "user/WindowManager.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat::user {
 

@@ -1,4 +1,4 @@
-#include "user/FrameGlyphs.h"
+#include "uxkit2/user/FrameGlyphs.h"
 
 #include <algorithm>
 #include <cmath>

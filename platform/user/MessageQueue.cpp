@@ -6,7 +6,7 @@
 // they are at that moment.
 #include <algorithm>
 
-#include "user/WindowManager.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 namespace user {

@@ -5,11 +5,11 @@
 // real window show the same pixels.
 #include <algorithm>
 
-#include "gdi/GdiScopes.h"
-#include "text/Font.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
-#include "user/WindowManager.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 namespace user {

@@ -1,4 +1,4 @@
-#include "user/PixelPainter.h"
+#include "uxkit2/user/PixelPainter.h"
 
 #include <algorithm>
 

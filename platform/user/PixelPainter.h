@@ -2,8 +2,8 @@
 // and glyphs pixel by pixel. Coordinates are logical; the DC's origin and clip apply, and an optional
 // limit keeps a frame control inside its own rectangle however small that is.
 #pragma once
-#include "core/Types.h"
-#include "gdi/GdiObjects.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 namespace plat::user {
 

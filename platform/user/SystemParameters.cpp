@@ -4,7 +4,7 @@
 // and the window frames always agree; the fonts are made for the screen's resolution each time.
 #include <cstring>
 
-#include "user/User.h"
+#include "uxkit2/user/User.h"
 
 namespace plat {
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/Types.h"
-#include "text/Font.h"
+#include "uxkit2/core/Types.h"
+#include "uxkit2/text/Font.h"
 
 namespace plat {
 

@@ -1,14 +1,14 @@
 // DrawFocusRect and DrawState.
-#include "user/UserDraw.h"
+#include "uxkit2/user/UserDraw.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "text/Text.h"
-#include "user/PixelPainter.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/PixelPainter.h"
 
 namespace plat {
 namespace {

@@ -8,7 +8,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/Types.h"
+#include "uxkit2/core/Types.h"
 
 namespace plat {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "user/WindowManager.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 namespace user {

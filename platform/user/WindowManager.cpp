@@ -1,5 +1,5 @@
 // Windows, classes, procedures and properties; the default window procedure.
-#include "user/WindowManager.h"
+#include "uxkit2/user/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backend/Backend.h"
-#include "core/System.h"
-#include "gdi/GdiObjects.h"
-#include "user/User.h"
+#include "uxkit2/backend/Backend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/user/User.h"
 
 namespace plat::user {
 

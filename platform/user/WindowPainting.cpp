@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "user/WindowManager.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 namespace user {

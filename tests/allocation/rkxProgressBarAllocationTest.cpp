@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxProgressBar.h"
-#include "framework/Library.h"
-#include "host/ControlSurface.h"
-#include "host/Form.h"
 #include "support/Canvas.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxProgressBar.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/Form.h"
 
 // Allocations are counted only while a test asks for it.
 namespace {

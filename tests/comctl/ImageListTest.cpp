@@ -1,9 +1,9 @@
 // Image lists: adding strips with masks, drawing styles, blending, copy and swap, icons, alpha.
 #include <gtest/gtest.h>
 
-#include "comctl/ImageList.h"
-#include "gdi/Gdi.h"
 #include "support/Canvas.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/gdi/Gdi.h"
 
 using namespace plat;
 using uxtest::Canvas;

@@ -24,21 +24,21 @@
 #include <string>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "framework/AboutBoxHook.h"
-#include "framework/Error.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "gdi/Picture.h"
-#include "host/Form.h"
-#include "host/FormFile.h"
-#include "host/MessageBox.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "host/TypeLibrary.h"
-#include "host/UserControl.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/FormFile.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/host/UserControl.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat::host;
 

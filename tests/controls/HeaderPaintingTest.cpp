@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/HeaderPainting.h"
-#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
-#include "text/Text.h"
+#include "uxkit2/controls/HeaderPainting.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
 
 using namespace uxkit2;
 using Picture = std::vector<std::string>;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/ProgressBarPainter.h"
-#include "gdi/GdiScopes.h"
-#include "host/StdFont.h"
 #include "support/Canvas.h"
-#include "text/Text.h"
+#include "uxkit2/controls/ProgressBarPainter.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/text/Text.h"
 
 using namespace uxkit2;
 using Rows = std::vector<std::string>;

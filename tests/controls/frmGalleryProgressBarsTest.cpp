@@ -2,12 +2,12 @@
 // form, and show their captions.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxProgressBar.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "host/Form.h"
 #include "support/SourceTree.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxProgressBar.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/Form.h"
 
 using namespace uxkit2;
 using namespace plat::host;

@@ -2,16 +2,16 @@
 // and the image list that the toolbar pictures come from.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "comctl/ImageList.h"
-#include "controls/rkxContainer.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "host/Form.h"
-#include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/SourceTree.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/controls/rkxContainer.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/imagelist/rkxImageList.h"
+#include "uxkit2/user/User.h"
 
 using namespace uxkit2;
 using namespace plat::host;

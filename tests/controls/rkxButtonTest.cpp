@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxButton.h"
-#include "core/System.h"
-#include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/Form.h"
 #include "support/SourceTree.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxButton.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 using namespace uxkit2;
 using namespace plat::host;

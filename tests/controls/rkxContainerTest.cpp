@@ -4,15 +4,15 @@
 
 #include <sstream>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxContainer.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "host/Form.h"
-#include "host/MessageBox.h"
-#include "text/Text.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxContainer.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/User.h"
 
 using namespace uxkit2;
 using namespace plat::host;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxHeader.h"
-#include "framework/AboutBoxHook.h"
-#include "host/ControlSurface.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxHeader.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace uxkit2;
 using namespace plat::host;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "controls/rkxProgressBar.h"
-#include "framework/AboutBoxHook.h"
-#include "gdi/GdiScopes.h"
-#include "host/ControlSurface.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
 #include "support/Canvas.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/controls/rkxProgressBar.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace uxkit2;
 using namespace plat::host;

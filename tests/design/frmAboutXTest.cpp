@@ -2,14 +2,14 @@
 // the hand pointer over the links, and Enter and Esc closing it.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "design/frmAboutX.h"
-#include "framework/modErrors.h"
-#include "gdi/Gdi.h"
-#include "host/MessageBox.h"
-#include "services/Shell.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/design/frmAboutX.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/services/Shell.h"
+#include "uxkit2/user/User.h"
 
 using namespace uxkit2;
 using plat::host::DialogPart;
@@ -146,10 +146,14 @@ TEST_F(AboutBoxTest, LayoutOnScreenAndHandPointerOverLinks) {
     ASSERT_TRUE(d.Create());
     plat::ShowWindow(d.hWnd(), plat::SW_SHOW);
     plat::UpdateWindow(d.hWnd());
-    plat::RECT outer;
+    // The layout's 350 x 250 pixels are the client area; the frame and caption come around it.
+    plat::RECT inner, outer;
+    plat::GetClientRect(d.hWnd(), &inner);
     plat::GetWindowRect(d.hWnd(), &outer);
-    EXPECT_EQ(outer.width(), 350);
-    EXPECT_EQ(outer.height(), 250);
+    EXPECT_EQ(inner.width(), 350);
+    EXPECT_EQ(inner.height(), 250);
+    EXPECT_EQ(outer.width(), 356);
+    EXPECT_EQ(outer.height(), 275);
     auto px = [&](int x, int y) {
         plat::POINT p{x, y};
         plat::ClientToScreen(d.hWnd(), &p);

@@ -2,15 +2,15 @@
 // Enabled, hWnd, ParentX, reached through the form.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "framework/ControlBase.h"
-#include "framework/modSubclass.h"
-#include "gdi/Gdi.h"
-#include "host/Form.h"
-#include "host/MessageBox.h"
-#include "host/TypeLibrary.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/modSubclass.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace uxkit2;
 using namespace plat::host;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "framework/ControlBase.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 using namespace uxkit2;
 using namespace plat::host;

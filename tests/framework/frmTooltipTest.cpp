@@ -2,9 +2,9 @@
 // its frame, and the three ways it goes (mouse onto it, another window active, a new tip).
 #include <gtest/gtest.h>
 
-#include "framework/frmTooltip.h"
-#include "gdi/Gdi.h"
 #include "support/WindowFixture.h"
+#include "uxkit2/framework/frmTooltip.h"
+#include "uxkit2/gdi/Gdi.h"
 
 using namespace plat;
 using uxkit2::frmTooltip;

@@ -2,7 +2,7 @@
 // key, and the upper-case form keys are compared in.
 #include <gtest/gtest.h>
 
-#include "framework/modCollections.h"
+#include "uxkit2/framework/modCollections.h"
 
 using namespace uxkit2;
 using plat::host::Variant;

@@ -1,10 +1,10 @@
 // Control references by name: "Name" and "Name(2)" written and resolved on a form.
 #include <gtest/gtest.h>
 
-#include "framework/modControlReference.h"
-#include "host/ClassBuilder.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/framework/modControlReference.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace uxkit2;
 using namespace plat::host;

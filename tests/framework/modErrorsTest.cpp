@@ -3,10 +3,10 @@
 
 #include <sstream>
 
-#include "core/System.h"
-#include "framework/Library.h"
-#include "framework/modErrors.h"
-#include "host/MessageBox.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/framework/modErrors.h"
+#include "uxkit2/host/MessageBox.h"
 
 using namespace uxkit2;
 using plat::host::MessageBoxLog;

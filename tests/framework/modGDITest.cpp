@@ -2,10 +2,10 @@
 // alignment. Surfaces start green ('.') so that any pixel drawn where nothing belongs shows.
 #include <gtest/gtest.h>
 
-#include "framework/modGDI.h"
-#include "framework/pcmDottedGDI.h"
 #include "support/Canvas.h"
-#include "user/UserDraw.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/user/UserDraw.h"
 
 using namespace uxkit2;
 using Picture = std::vector<std::string>;

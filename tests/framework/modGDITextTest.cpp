@@ -1,11 +1,11 @@
 // The text primitives: aligned text through DrawTextEx and grayed text through GrayString.
 #include <gtest/gtest.h>
 
-#include "framework/modGDI.h"
-#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
-#include "text/Font.h"
-#include "text/Text.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
 
 using namespace uxkit2;
 

@@ -2,15 +2,15 @@
 // the library's own kind (reached by ItemIndex and hImageList).
 #include <gtest/gtest.h>
 
-#include "comctl/ImageList.h"
-#include "framework/modGDI.h"
-#include "framework/modImageLists.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/ClassBuilder.h"
-#include "host/ImageListControl.h"
-#include "host/StdPicture.h"
 #include "support/Canvas.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/framework/modGDI.h"
+#include "uxkit2/framework/modImageLists.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/ImageListControl.h"
+#include "uxkit2/host/StdPicture.h"
 
 using namespace plat;
 using namespace plat::host;

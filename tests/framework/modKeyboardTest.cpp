@@ -2,8 +2,8 @@
 // to a toolbar with an open menu, and keys passed on otherwise.
 #include <gtest/gtest.h>
 
-#include "framework/modKeyboard.h"
 #include "support/WindowFixture.h"
+#include "uxkit2/framework/modKeyboard.h"
 
 using namespace plat;
 

@@ -1,10 +1,10 @@
 // The registry routines: values written and read back by type, missing values and keys, new keys.
 #include <gtest/gtest.h>
 
-#include "core/System.h"
-#include "framework/modRegistry.h"
-#include "services/Registry.h"
 #include "support/TempDir.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/modRegistry.h"
+#include "uxkit2/services/Registry.h"
 
 using namespace uxkit2;
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "framework/LibraryResources.h"
-#include "framework/modSounds.h"
-#include "services/Sound.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/LibraryResources.h"
+#include "uxkit2/framework/modSounds.h"
+#include "uxkit2/services/Sound.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "framework/modStrings.h"
 #include "support/TempDir.h"
+#include "uxkit2/framework/modStrings.h"
 
 using namespace uxkit2;
 

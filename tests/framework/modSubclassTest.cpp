@@ -5,10 +5,10 @@
 #include <map>
 #include <string>
 
-#include "framework/Error.h"
-#include "framework/modSubclass.h"
 #include "support/WindowFixture.h"
-#include "user/WindowManager.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/modSubclass.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace plat;
 using uxkit2::EMsgResponse;

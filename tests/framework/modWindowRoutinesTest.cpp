@@ -1,13 +1,13 @@
 // The small window routines: cursor over a window, dragging by the caption, adding style bits.
 #include <gtest/gtest.h>
 
-#include "framework/modWindowRoutines.h"
-#include "host/ClassBuilder.h"
-#include "host/Form.h"
-#include "host/HostTimer.h"
-#include "host/Screen.h"
-#include "host/TextBox.h"
 #include "support/WindowFixture.h"
+#include "uxkit2/framework/modWindowRoutines.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/HostTimer.h"
+#include "uxkit2/host/Screen.h"
+#include "uxkit2/host/TextBox.h"
 
 using namespace plat;
 

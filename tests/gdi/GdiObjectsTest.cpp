@@ -1,8 +1,8 @@
 // Lines, objects and their lifetime, icons, system colours and colour translation.
 #include <gtest/gtest.h>
 
-#include "gdi/GdiObjects.h"
 #include "support/Canvas.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 using namespace plat;
 using uxtest::Canvas;

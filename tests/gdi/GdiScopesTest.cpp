@@ -2,9 +2,9 @@
 // what each one selects back, deletes and leaves alive, counted in the system's handle table.
 #include <gtest/gtest.h>
 
-#include "core/System.h"
-#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 using namespace plat;
 using uxtest::Canvas;

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/ImageCodec.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/ImageCodec.h"
 
 using namespace plat;
 using uxtest::Canvas;

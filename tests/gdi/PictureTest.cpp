@@ -1,11 +1,11 @@
 // Picture objects: types, HiMetric sizes, ownership of their handles, loading and saving.
 #include <gtest/gtest.h>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
-#include "gdi/Picture.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/Picture.h"
 
 using namespace plat;
 

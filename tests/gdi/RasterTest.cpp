@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "gdi/GdiObjects.h"
 #include "support/Canvas.h"
+#include "uxkit2/gdi/GdiObjects.h"
 
 using namespace plat;
 using uxtest::Canvas;

@@ -4,11 +4,11 @@
 
 #include <sstream>
 
-#include "host/ClassBuilder.h"
-#include "host/DispatchObject.h"
-#include "host/HostError.h"
-#include "host/StdFont.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace plat::host;
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <fstream>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/ClassBuilder.h"
-#include "host/FormFile.h"
-#include "host/StdFont.h"
-#include "host/StdPicture.h"
-#include "host/TypeLibrary.h"
 #include "support/TempDir.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/FormFile.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace plat::host;
 

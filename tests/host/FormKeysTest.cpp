@@ -3,13 +3,13 @@
 // cancel roles with their ambient and their place in form files.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "host/ClassBuilder.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
 #include "support/TempDir.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat::host;
 using plat::HWND;

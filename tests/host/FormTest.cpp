@@ -1,14 +1,14 @@
 // The form as a container: lifecycle order, extenders, Controls, all-or-nothing loading.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/Form.h"
-#include "host/HostError.h"
-#include "host/TypeLibrary.h"
 #include "support/TempDir.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 using namespace plat::host;
 

@@ -1,11 +1,11 @@
 // Host timers fire on the virtual clock and stop with their object.
 #include <gtest/gtest.h>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "host/HostError.h"
-#include "host/HostTimer.h"
-#include "host/MessageBox.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/HostTimer.h"
+#include "uxkit2/host/MessageBox.h"
 
 using namespace plat::host;
 

@@ -1,8 +1,8 @@
 // A form shown modal keeps mouse input from the windows behind it until it closes.
 #include <gtest/gtest.h>
 
-#include "host/DialogForm.h"
 #include "support/WindowFixture.h"
+#include "uxkit2/host/DialogForm.h"
 
 using namespace plat;
 using uxtest::WindowTest;

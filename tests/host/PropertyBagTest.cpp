@@ -1,11 +1,11 @@
 // The property bag keeps only values that differ from their defaults, in order of first writing.
 #include <gtest/gtest.h>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "host/HostError.h"
-#include "host/PropertyBag.h"
-#include "host/StdFont.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/StdFont.h"
 
 using namespace plat::host;
 

@@ -5,17 +5,17 @@
 
 #include <sstream>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiObjects.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "host/MessageBox.h"
-#include "host/PropertySheet.h"
-#include "host/TypeLibrary.h"
 #include "support/Canvas.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/host/PropertySheet.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat::host;
 

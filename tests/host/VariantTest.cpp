@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "host/HostError.h"
-#include "host/StdFont.h"
-#include "host/Variant.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdFont.h"
+#include "uxkit2/host/Variant.h"
 
 using namespace plat::host;
 

@@ -7,20 +7,20 @@
 #include <iterator>
 #include <sstream>
 
-#include "backend/HeadlessBackend.h"
-#include "comctl/ImageList.h"
-#include "core/System.h"
-#include "framework/AboutBoxHook.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiObjects.h"
-#include "gdi/ImageCodec.h"
-#include "host/Form.h"
-#include "host/TypeLibrary.h"
-#include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/imagelist/rkxImageList.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat;
 using namespace plat::host;

@@ -1,16 +1,16 @@
 // The image list control through its dispatch interface, its file loader and its design look.
 #include <gtest/gtest.h>
 
-#include "comctl/ImageList.h"
-#include "gdi/Gdi.h"
-#include "gdi/ImageCodec.h"
-#include "host/ClassBuilder.h"
-#include "host/HostError.h"
-#include "host/StdPicture.h"
-#include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
-#include "user/UserDraw.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/imagelist/rkxImageList.h"
+#include "uxkit2/user/UserDraw.h"
 
 using namespace plat;
 using plat::host::Variant;

@@ -6,17 +6,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "comctl/ImageList.h"
-#include "framework/modImageLists.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
-#include "host/HostError.h"
-#include "host/PropertyBag.h"
-#include "host/StdPicture.h"
-#include "imagelist/modImageListData.h"
-#include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/framework/modImageLists.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/host/PropertyBag.h"
+#include "uxkit2/host/StdPicture.h"
+#include "uxkit2/imagelist/modImageListData.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 
 using namespace plat;
 using plat::host::Variant;

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/System.h"
-#include "framework/Library.h"
-#include "host/DispatchObject.h"
-#include "host/TypeLibrary.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/DispatchObject.h"
+#include "uxkit2/host/TypeLibrary.h"
 
 namespace {
 

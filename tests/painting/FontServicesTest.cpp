@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "gdi/GdiObjects.h"
-#include "gdi/GdiScopes.h"
-#include "painting/clsLogFont.h"
-#include "painting/pcmNCMetrics.h"
 #include "support/Canvas.h"
-#include "text/Text.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/painting/clsLogFont.h"
+#include "uxkit2/painting/pcmNCMetrics.h"
+#include "uxkit2/text/Text.h"
 
 using namespace uxkit2;
 using plat::host::StdFont;

@@ -2,8 +2,8 @@
 // fixtures, with the target's state and the live object count checked afterwards.
 #include <gtest/gtest.h>
 
-#include "painting/pcmPainting.h"
 #include "support/Canvas.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 using namespace uxkit2;
 using Picture = std::vector<std::string>;

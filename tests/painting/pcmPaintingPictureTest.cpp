@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "gdi/GdiScopes.h"
-#include "painting/pcmPainting.h"
 #include "support/Canvas.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/painting/pcmPainting.h"
 
 using namespace uxkit2;
 using Picture = std::vector<std::string>;

@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "backend/HeadlessBackend.h"
-#include "backend/SdlBackend.h"
-#include "gdi/Gdi.h"
-#include "user/User.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/backend/SdlBackend.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/user/User.h"
+#include "uxkit2/user/WindowManager.h"
 
 // Last: the X headers define macros (None, Bool, Status) that clash with names in the headers above.
 #include <X11/Xlib.h>

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/System.h"
-#include "services/Registry.h"
 #include "support/TempDir.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/services/Registry.h"
 
 using namespace plat;
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "services/Sound.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/services/Sound.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace {
 

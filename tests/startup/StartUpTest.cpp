@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "gdi/GdiObjects.h"
 #include "support/Canvas.h"
-#include "text/FontEngine.h"
-#include "user/WindowManager.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/text/FontEngine.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace plat;
 

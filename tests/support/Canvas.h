@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "gdi/GdiScopes.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/GdiScopes.h"
 
 namespace uxtest {
 

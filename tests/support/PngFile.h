@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/ImageCodec.h"
+#include "uxkit2/gdi/ImageCodec.h"
 
 namespace uxtest {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/Library.h"
-#include "host/Form.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/Form.h"
 
 namespace uxtest {
 

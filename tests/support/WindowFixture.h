@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "backend/HeadlessBackend.h"
-#include "core/System.h"
-#include "user/User.h"
+#include "uxkit2/backend/HeadlessBackend.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/user/User.h"
 
 namespace uxtest {
 

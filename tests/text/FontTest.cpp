@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "support/Canvas.h"
-#include "text/Font.h"
-#include "text/Text.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
 
 using namespace plat;
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
-#include "text/Font.h"
-#include "text/Text.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Font.h"
+#include "uxkit2/text/Text.h"
 
 namespace uxtest {
 

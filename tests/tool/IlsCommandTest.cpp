@@ -10,15 +10,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "comctl/ImageList.h"
-#include "core/System.h"
-#include "framework/Library.h"
-#include "gdi/Gdi.h"
-#include "gdi/ImageCodec.h"
-#include "host/Form.h"
-#include "imagelist/rkxImageList.h"
 #include "support/Canvas.h"
 #include "support/TempDir.h"
+#include "uxkit2/comctl/ImageList.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/gdi/ImageCodec.h"
+#include "uxkit2/host/Form.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 
 namespace {
 

@@ -31,9 +31,9 @@
 
 #include "PlayCommand.h"
 #include "Probe.h"
-#include "services/Shell.h"
 #include "support/LineDiff.h"
 #include "support/SourceTree.h"
+#include "uxkit2/services/Shell.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "Probe.h"
 
-#include "gdi/Gdi.h"
-#include "host/ClassBuilder.h"
-#include "host/HostTimer.h"
-#include "host/MessageBox.h"
-#include "host/TypeLibrary.h"
-#include "host/UserControl.h"
-#include "user/User.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/HostTimer.h"
+#include "uxkit2/host/MessageBox.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/host/UserControl.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat::host;
 

@@ -7,10 +7,10 @@
 
 #include "Probe.h"
 #include "RenderCommand.h"
-#include "gdi/Gdi.h"
 #include "support/PngFile.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
+#include "uxkit2/gdi/Gdi.h"
 
 namespace {
 

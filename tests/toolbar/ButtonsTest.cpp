@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelRecorder.h"
-#include "core/System.h"
-#include "gdi/GdiObjects.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/GdiObjects.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 using namespace uxkit2;
 using namespace uxkit2::test;

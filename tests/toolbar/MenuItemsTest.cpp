@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelRecorder.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 using namespace uxkit2;
 using namespace uxkit2::test;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "ModelRecorder.h"
-#include "framework/Library.h"
-#include "host/TypeLibrary.h"
-#include "toolbar/MenuItems.h"
+#include "uxkit2/framework/Library.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/toolbar/MenuItems.h"
 
 using namespace uxkit2;
 using namespace uxkit2::test;

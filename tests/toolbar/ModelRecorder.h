@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/Error.h"
-#include "toolbar/Buttons.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/toolbar/Buttons.h"
 
 namespace uxkit2::test {
 

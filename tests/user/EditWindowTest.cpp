@@ -1,8 +1,8 @@
 // The standard "Edit" class: selection messages, typing with its styles, and the selection's look.
 #include <gtest/gtest.h>
 
-#include "gdi/Gdi.h"
 #include "support/WindowFixture.h"
+#include "uxkit2/gdi/Gdi.h"
 
 using namespace plat;
 

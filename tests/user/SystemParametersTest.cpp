@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/System.h"
-#include "gdi/Gdi.h"
-#include "user/User.h"
+#include "uxkit2/core/System.h"
+#include "uxkit2/gdi/Gdi.h"
+#include "uxkit2/user/User.h"
 
 using namespace plat;
 

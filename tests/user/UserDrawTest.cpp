@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <random>
 
-#include "gdi/GdiScopes.h"
 #include "support/Canvas.h"
-#include "text/Text.h"
-#include "user/UserDraw.h"
+#include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/text/Text.h"
+#include "uxkit2/user/UserDraw.h"
 
 using namespace plat;
 using uxtest::Canvas;

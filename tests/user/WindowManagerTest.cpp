@@ -3,7 +3,7 @@
 
 #include "support/Canvas.h"
 #include "support/WindowFixture.h"
-#include "user/WindowManager.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace plat;
 using uxtest::WindowTest;
