@@ -112,8 +112,11 @@ class Form : public DispatchObject {
         std::unique_ptr<Site> site;
         std::unique_ptr<ControlSurface> surface;
         std::string container; // reference of the containing control, "" for the form
-        bool ready = false;    // initialised and read: from now on it hears of resizes
-        bool shown = false;    // has had its first Show, and the Resize that follows it
+        // What the stored bag held that the control never asked for (written by a newer version of
+        // it): saved again as it was, so that loading and saving a form loses nothing.
+        PropertyBag unread;
+        bool ready = false; // initialised and read: from now on it hears of resizes
+        bool shown = false; // has had its first Show, and the Resize that follows it
     };
     Entry& Place(ObjectRef object, const std::string& name, int16_t index,
                  const std::shared_ptr<Extender>& container);
