@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 
 #include "uxkit2/gdi/GdiObjects.h"
 #include "uxkit2/gdi/GdiScopes.h"
@@ -812,20 +813,16 @@ CodecResult<Bytes> EncodePng(const Image& image) {
         }
         buffer = rows.data();
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, buffer, 0, nullptr)) {
+    // Compressing is nearly all the cost, so it is done once, into room for the worst case (the stored,
+    // uncompressed stream); only the bytes written are kept.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    auto room = std::make_unique_for_overwrite<uint8_t[]>(size);
+    if (!png_image_write_to_memory(&png, room.get(), &size, 0, buffer, 0, nullptr)) {
         std::string why = std::string("cannot write PNG: ") + png.message;
         png_image_free(&png);
         return CodecResult<Bytes>::failure(why);
     }
-    Bytes out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, buffer, 0, nullptr)) {
-        std::string why = std::string("cannot write PNG: ") + png.message;
-        png_image_free(&png);
-        return CodecResult<Bytes>::failure(why);
-    }
-    out.resize(size);
-    return out;
+    return Bytes(room.get(), room.get() + size);
 }
 
 CodecResult<Bytes> EncodePng(HBITMAP bitmap) {
