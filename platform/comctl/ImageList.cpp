@@ -18,13 +18,23 @@ using gdi::kPixelMask;
 
 constexpr int kMaxSide = 4096;
 
+// Room reserved at creation or by one growth step is kept below this many pixels: the sizes are
+// the creator's estimate, not a promise worth gigabytes.
+constexpr size_t kMaxReservedPixels = size_t{1} << 24;
+
 struct ImageListObject : Object {
-    ImageListObject(int w, int h, UINT f) : Object(ObjKind::ImageList), cx(w), cy(h), flags(f) {}
+    ImageListObject(int w, int h, UINT f, int initialImages, int growImages)
+        : Object(ObjKind::ImageList), cx(w), cy(h), flags(f), initial(std::max(initialImages, 0)),
+          grow(std::max(growImages, 1)) {
+        reserve(reasonable(initial));
+    }
 
     int cx, cy;
     UINT flags;
+    int initial, grow; // images reserved at creation; images the room grows by when full
     COLORREF background = CLR_NONE;
     int count = 0;
+    int room = 0; // images the storage holds before it has to move
     // All images side by side in one block each: image i starts at i * cx * cy.
     std::vector<uint32_t> colour; // 0xAABBGGRR; alpha kept for ILC_COLOR32 lists only
     std::vector<uint8_t> mask;    // 1 = transparent; all 0 when the list has no mask
@@ -36,11 +46,40 @@ struct ImageListObject : Object {
     uint32_t* colourOf(int i) { return colour.data() + i * pixels(); }
     uint8_t* maskOf(int i) { return mask.data() + i * pixels(); }
 
+    int reasonable(int images) const {
+        return std::min(images, std::max(1, static_cast<int>(kMaxReservedPixels / pixels())));
+    }
+    void reserve(int images) {
+        room = images;
+        colour.reserve(images * pixels());
+        mask.reserve(images * pixels());
+        alpha.reserve(images);
+    }
+    // The room grows by the creator's step so a list stays near the size it was made for. A list
+    // that keeps growing takes as many steps at once as half its room holds: adding n images one by
+    // one then moves the storage a logarithmic number of times, not n / step times.
+    void makeRoomFor(int n) {
+        if (n <= room) return;
+        const int step = reasonable(grow);
+        const int steps = std::max({1, room / 2 / step, (n - room + step - 1) / step});
+        reserve(room + steps * step);
+    }
     void resize(int n) {
+        makeRoomFor(n);
         count = n;
         colour.resize(n * pixels(), 0);
         mask.resize(n * pixels(), 0);
         alpha.resize(n, 0);
+    }
+    // A new image size: every image goes, and the room is what the creator asked for at the new size.
+    void restart(int w, int h) {
+        cx = w;
+        cy = h;
+        count = 0;
+        colour = std::vector<uint32_t>(); // not `= {}`, which keeps the old storage
+        mask = std::vector<uint8_t>();
+        alpha = std::vector<uint8_t>();
+        reserve(reasonable(initial));
     }
     void noteAlpha(int i) {
         const uint32_t* c = colourOf(i);
@@ -133,9 +172,9 @@ uint32_t Mix(uint32_t a, uint32_t b, int bWeightPercent) {
 
 } // namespace
 
-HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     if (cx < 1 || cy < 1 || cx > kMaxSide || cy > kMaxSide) return 0;
-    return System::current().handles().add(std::make_unique<ImageListObject>(cx, cy, flags));
+    return System::current().handles().add(std::make_unique<ImageListObject>(cx, cy, flags, initial, grow));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST h) {
@@ -158,12 +197,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
 BOOL ImageList_SetIconSize(HIMAGELIST h, int cx, int cy) {
     ImageListObject* list = ListFrom(h);
     if (!list || cx < 1 || cy < 1 || cx > kMaxSide || cy > kMaxSide) return FALSE;
-    list->cx = cx;
-    list->cy = cy;
-    list->colour.clear();
-    list->mask.clear();
-    list->alpha.clear();
-    list->count = 0;
+    list->restart(cx, cy);
     return TRUE;
 }
 
@@ -256,12 +290,13 @@ BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT fla
 HIMAGELIST ImageList_Duplicate(HIMAGELIST h) {
     const ImageListObject* list = ListFrom(h);
     if (!list) return 0;
-    auto copy = std::make_unique<ImageListObject>(list->cx, list->cy, list->flags);
+    auto copy = std::make_unique<ImageListObject>(list->cx, list->cy, list->flags, list->initial, list->grow);
     copy->background = list->background;
+    copy->reserve(list->room);
     copy->count = list->count;
-    copy->colour = list->colour;
-    copy->mask = list->mask;
-    copy->alpha = list->alpha;
+    copy->colour.assign(list->colour.begin(), list->colour.end());
+    copy->mask.assign(list->mask.begin(), list->mask.end());
+    copy->alpha.assign(list->alpha.begin(), list->alpha.end());
     return System::current().handles().add(std::move(copy));
 }
 
