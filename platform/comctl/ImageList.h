@@ -30,8 +30,8 @@ constexpr UINT ILD_SELECTED = ILD_BLEND50;
 constexpr UINT ILCF_MOVE = 0x0000;
 constexpr UINT ILCF_SWAP = 0x0001;
 
-// Room for `initial` images is reserved at once; when it is full it grows by `grow` images (by
-// several such steps at once in a list that keeps growing). 0 for a size below 1 x 1 or an
+// Room for `initial` images is reserved at once, and whenever the room is full it grows by `grow`
+// images (at least one); images already stored never move. 0 for a size below 1 x 1 or an
 // unreasonable one.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);

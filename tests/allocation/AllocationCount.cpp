@@ -5,7 +5,7 @@
 
 namespace {
 bool gCountAllocations = false;
-long gAllocations = 0;
+uxtest::Allocated gAllocated;
 } // namespace
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -13,7 +13,10 @@ long gAllocations = 0;
 #endif
 
 void* operator new(std::size_t size) {
-    if (gCountAllocations) ++gAllocations;
+    if (gCountAllocations) {
+        ++gAllocated.calls;
+        gAllocated.bytes += size;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -27,12 +30,12 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace uxtest {
 
 void CountAllocations(bool on) {
-    if (on) gAllocations = 0;
+    if (on) gAllocated = {};
     gCountAllocations = on;
 }
 
-long AllocationsCounted() {
-    return gAllocations;
+Allocated AllocationsCounted() {
+    return gAllocated;
 }
 
 } // namespace uxtest

@@ -1,5 +1,5 @@
-// Where an image list's storage moves: the room for its initial images is made at creation, and a
-// full list grows by its step, so adding one image at a time allocates only when the room runs out.
+// What an image list allocates: the room for its initial images is made at creation, and a full list
+// grows by its step, so adding one image at a time allocates only when the room runs out.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -55,11 +55,23 @@ TEST_F(ImageListStorage, AddsAllocateOnlyWhenTheInitialRoomAndEachGrowthStepAreF
     }
 }
 
-TEST_F(ImageListStorage, ALongRunOfAddsMovesTheStorageLogarithmicallyOften) {
+// Growing never moves what is stored: ten thousand adds allocate one step's room every fourth add and,
+// all told, little more than the images themselves take.
+TEST_F(ImageListStorage, ALongRunOfAddsAllocatesOnlyTheRoomOfTheNewImages) {
     HIMAGELIST list = ImageList_Create(kSide, kSide, ILC_COLOR24 | ILC_MASK, 4, 4);
-    const std::vector<int> allocating = AddsThatAllocate(list, 10000);
-    EXPECT_LT(allocating.size(), 40u);
-    EXPECT_EQ(ImageList_GetImageCount(list), 10000);
+    constexpr int kAdds = 10000;
+    constexpr size_t kImageBytes = kSide * kSide * 5; // colours and mask
+    size_t bytes = 0;
+    long allocating = 0;
+    for (int n = 1; n <= kAdds; ++n) {
+        const uxtest::Allocated made = uxtest::AllocatedDuring([&] { ImageList_Add(list, image, 0); });
+        bytes += made.bytes;
+        allocating += made.calls != 0;
+        EXPECT_LT(made.bytes, 64 * kImageBytes) << "add " << n;
+    }
+    EXPECT_EQ(allocating, kAdds / 4 - 1);
+    EXPECT_LT(bytes, kAdds * kImageBytes * 11 / 10);
+    EXPECT_EQ(ImageList_GetImageCount(list), kAdds);
     ImageList_Destroy(list);
 }
 
