@@ -17,7 +17,8 @@ struct SdlBackend::Native {
     HWND hwnd = 0;
     SDL_Window* window = nullptr;
     RECT placed; // where the SDL window was last put, in screen pixels
-    uint64_t shown = 0;
+    // What the SDL window shows; none when it is to be composed and shown whole.
+    std::unique_ptr<gdi::Bitmap> image;
 };
 
 namespace {
@@ -283,6 +284,7 @@ void SdlBackend::Present() {
     if (!ok_) return;
     auto& wm = Wm(sys_);
     wm.paintAll();
+    wm.takeBackendDirty(changed_);
     // Windows that are gone or hidden lose their SDL window.
     for (auto it = natives_.begin(); it != natives_.end();) {
         user::Window* w = wm.window(it->first);
@@ -320,22 +322,22 @@ void SdlBackend::Present() {
             SDL_SetWindowPosition(native->window, w->rect.left, w->rect.top);
             SDL_SetWindowSize(native->window, w->rect.width(), w->rect.height());
             native->placed = w->rect;
-            native->shown = 0;
+            native->image.reset();
         }
-        if (native->shown != wm.generation() || dirty_) {
-            std::unique_ptr<gdi::Bitmap> image = wm.composeWindow(h);
-            SDL_Surface* target = SDL_GetWindowSurface(native->window);
-            if (image && target) {
-                SDL_Surface* src =
-                    SDL_CreateRGBSurfaceWithFormatFrom(image->px.data(), image->width, image->height, 32,
-                                                       image->width * 4, SDL_PIXELFORMAT_XBGR8888);
-                if (src) {
-                    SDL_BlitSurface(src, nullptr, target, nullptr);
-                    SDL_FreeSurface(src);
-                }
-                SDL_UpdateWindowSurface(native->window);
+        if (dirty_ || changed_.all || !native->image) {
+            native->image = wm.composeWindow(h);
+            if (native->image) show(*native, nullptr, 0);
+        } else {
+            // Only the changed rectangles are composed again and sent to the display.
+            std::vector<SDL_Rect> parts;
+            for (const RECT& r : changed_.rects) {
+                RECT part = IntersectRects(r, w->rect);
+                if (part.empty()) continue;
+                OffsetRect(&part, -w->rect.left, -w->rect.top);
+                wm.composeWindowPart(h, *native->image, part);
+                parts.push_back(SDL_Rect{part.left, part.top, part.width(), part.height()});
             }
-            native->shown = wm.generation();
+            if (!parts.empty()) show(*native, parts.data(), static_cast<int>(parts.size()));
         }
         SDL_ShowWindow(native->window);
     }
@@ -345,6 +347,27 @@ void SdlBackend::Present() {
     }
     dirty_ = false;
     presented_ = wm.generation();
+}
+
+void SdlBackend::show(Native& native, const void* rects, int count) {
+    SDL_Surface* target = SDL_GetWindowSurface(native.window);
+    gdi::Bitmap& image = *native.image;
+    if (!target) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(image.px.data(), image.width, image.height, 32,
+                                                          image.width * 4, SDL_PIXELFORMAT_XBGR8888);
+    if (!src) return;
+    const auto* parts = static_cast<const SDL_Rect*>(rects);
+    if (!parts) {
+        SDL_BlitSurface(src, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(native.window);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r = parts[i];
+            SDL_BlitSurface(src, &parts[i], target, &r);
+        }
+        SDL_UpdateWindowSurfaceRects(native.window, parts, count);
+    }
+    SDL_FreeSurface(src);
 }
 
 bool SdlBackend::idle(std::optional<DWORD> deadline) {
@@ -427,12 +450,12 @@ void SdlBackend::handleEvent(const void* event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             auto& n = natives_[h];
             n->placed = MakeRect(n->placed.left, n->placed.top, e.window.data1, e.window.data2);
-            n->shown = 0;
+            n->image.reset();
             wm.setPos(h, 0, 0, 0, e.window.data1, e.window.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            natives_[h]->shown = 0;
+            natives_[h]->image.reset();
             dirty_ = true;
             break;
         default:
