@@ -1,5 +1,6 @@
 // The window system's costs, each next to a baseline measured in the same run:
 // - SendMessage next to a plain call of the same procedure;
+// - a system colour and a service looked up, next to a load from an array;
 // - a full repaint of N windows (every window erased and painted, then the screen composed) next to
 //   N FillRects of the same windows' areas, for N = 30, 300 and 3 000: both grow with N alike;
 // - painting every pending window in paint order (paintAll) for the same N: the cost per window stays
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,28 @@ void BM_SendMessageToALeaf(benchmark::State& state) {
         benchmark::DoNotOptimize(plat::SendMessage(tree.leaf, plat::WM_USER, ++i, 1));
 }
 
+// The baseline of the lookups below: a load from an array of colours.
+void BM_LoadOfAColour(benchmark::State& state) {
+    std::array<plat::COLORREF, 32> colours{};
+    auto* volatile table = colours.data();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table[++i & 15]);
+}
+
+void BM_GetSysColor(benchmark::State& state) {
+    plat::System sys;
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::GetSysColor(++i & 15));
+}
+
+void BM_ServiceLookup(benchmark::State& state) {
+    plat::System sys;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(&sys.service<plat::user::WindowManager>());
+}
+
 // The baseline of a full repaint: one FillRect of each window's area, on a bitmap of the screen's size.
 void BM_FillRectOfEveryWindow(benchmark::State& state) {
     Tree tree(static_cast<int>(state.range(0)));
@@ -226,6 +250,9 @@ void BM_CaptionChangeLoopTurnAndComposition(benchmark::State& state) {
 
 BENCHMARK(BM_PlainProcedureCall);
 BENCHMARK(BM_SendMessageToALeaf);
+BENCHMARK(BM_LoadOfAColour);
+BENCHMARK(BM_GetSysColor);
+BENCHMARK(BM_ServiceLookup);
 BENCHMARK(BM_FillRectOfEveryWindow)->Arg(30)->Arg(300)->Arg(3000);
 BENCHMARK(BM_FullRepaintOfTheForm)->Arg(30)->Arg(300)->Arg(3000);
 BENCHMARK(BM_PaintAllInPaintOrder)->Arg(30)->Arg(300)->Arg(3000);

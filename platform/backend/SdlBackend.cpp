@@ -209,6 +209,26 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
     }
 }
 
+// Sends a window's image to the display: the parts given, or all of it.
+void Show(SDL_Window* window, gdi::Bitmap& image, const SDL_Rect* parts, int count) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(image.px.data(), image.width, image.height, 32,
+                                                          image.width * 4, SDL_PIXELFORMAT_XBGR8888);
+    if (!src) return;
+    if (!parts) {
+        SDL_BlitSurface(src, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect at = parts[i];
+            SDL_BlitSurface(src, &parts[i], target, &at);
+        }
+        SDL_UpdateWindowSurfaceRects(window, parts, count);
+    }
+    SDL_FreeSurface(src);
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(System& sys) : sys_(sys) {
@@ -326,7 +346,7 @@ void SdlBackend::Present() {
         }
         if (dirty_ || changed_.all || !native->image) {
             native->image = wm.composeWindow(h);
-            if (native->image) show(*native, nullptr, 0);
+            if (native->image) Show(native->window, *native->image, nullptr, 0);
         } else {
             // Only the changed rectangles are composed again and sent to the display.
             std::vector<SDL_Rect> parts;
@@ -337,7 +357,8 @@ void SdlBackend::Present() {
                 wm.composeWindowPart(h, *native->image, part);
                 parts.push_back(SDL_Rect{part.left, part.top, part.width(), part.height()});
             }
-            if (!parts.empty()) show(*native, parts.data(), static_cast<int>(parts.size()));
+            if (!parts.empty())
+                Show(native->window, *native->image, parts.data(), static_cast<int>(parts.size()));
         }
         SDL_ShowWindow(native->window);
     }
@@ -347,27 +368,6 @@ void SdlBackend::Present() {
     }
     dirty_ = false;
     presented_ = wm.generation();
-}
-
-void SdlBackend::show(Native& native, const void* rects, int count) {
-    SDL_Surface* target = SDL_GetWindowSurface(native.window);
-    gdi::Bitmap& image = *native.image;
-    if (!target) return;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(image.px.data(), image.width, image.height, 32,
-                                                          image.width * 4, SDL_PIXELFORMAT_XBGR8888);
-    if (!src) return;
-    const auto* parts = static_cast<const SDL_Rect*>(rects);
-    if (!parts) {
-        SDL_BlitSurface(src, nullptr, target, nullptr);
-        SDL_UpdateWindowSurface(native.window);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            SDL_Rect r = parts[i];
-            SDL_BlitSurface(src, &parts[i], target, &r);
-        }
-        SDL_UpdateWindowSurfaceRects(native.window, parts, count);
-    }
-    SDL_FreeSurface(src);
 }
 
 bool SdlBackend::idle(std::optional<DWORD> deadline) {

@@ -48,8 +48,6 @@ class SdlBackend : public Backend {
     void handleEvent(const void* event);
     bool playWave(const WaveData& wave, bool async);
     HWND windowOfId(uint32_t sdlId) const;
-    // Sends the native window's image to the display: the SDL_Rect parts given, or all of it.
-    void show(Native& native, const void* rects, int count);
 
     System& sys_;
     bool ok_ = false;

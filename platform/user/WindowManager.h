@@ -307,6 +307,10 @@ class WindowManager {
     void orderForPaint();
     void queuePaint(Window& w, HWND h);
     void stackLayers();
+    void gridLayers();
+    // The layers among [first, last) that may show in `area`, in order, into candidates_; false when
+    // the area covers so much of the grid that walking all of them costs less.
+    bool layersIn(const RECT& area, size_t first, size_t last);
     // Composes the layers [first, last) within `area` (screen coordinates) onto `target`, whose
     // top-left is at `shift` on the screen, over the desktop colour.
     void composeLayers(gdi::Bitmap& target, POINT shift, size_t first, size_t last, const RECT& area);
@@ -366,6 +370,14 @@ class WindowManager {
 
     std::vector<Layer> layers_;
     bool layersValid_ = false;
+    // A grid over the layers' bounds: per cell, the layers reaching into it, in order (cellLayers_
+    // from cellStart_[cell] to cellStart_[cell + 1]). Composing a small area looks at the layers of
+    // the few cells it touches, not at every window.
+    RECT gridArea_;
+    int cellSize_ = 1, gridColumns_ = 0;
+    std::vector<uint32_t> cellStart_;
+    std::vector<uint32_t> cellLayers_;
+    std::vector<uint32_t> candidates_;
     DirtyRegion screenDirty_;
     DirtyRegion backendDirty_;
     uint64_t drawnEpoch_ = 1; // moves on whenever dirty rectangles are taken

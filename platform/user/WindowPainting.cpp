@@ -510,7 +510,62 @@ void WindowManager::stackLayers() {
         if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
         stack(*it, POINT{w->rect.left, w->rect.top}, unclipped);
     }
+    gridLayers();
     layersValid_ = true;
+}
+
+void WindowManager::gridLayers() {
+    constexpr int64_t kMostCells = 4096;
+    gridArea_ = RECT{};
+    for (const Layer& l : layers_)
+        gridArea_ = UnionRects(gridArea_, l.bounds);
+    cellSize_ = 128;
+    while (static_cast<int64_t>((gridArea_.width() + cellSize_ - 1) / cellSize_) *
+               ((gridArea_.height() + cellSize_ - 1) / cellSize_) >
+           kMostCells)
+        cellSize_ *= 2;
+    gridColumns_ = (gridArea_.width() + cellSize_ - 1) / cellSize_;
+    const int rows = (gridArea_.height() + cellSize_ - 1) / cellSize_;
+    const size_t cells = static_cast<size_t>(gridColumns_) * rows;
+    // Counted first, then filled: one array for all cells.
+    cellStart_.assign(cells + 1, 0);
+    auto forCells = [&](const RECT& b, auto&& fn) {
+        if (b.empty()) return;
+        int x0 = (b.left - gridArea_.left) / cellSize_, x1 = (b.right - 1 - gridArea_.left) / cellSize_;
+        int y0 = (b.top - gridArea_.top) / cellSize_, y1 = (b.bottom - 1 - gridArea_.top) / cellSize_;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                fn(static_cast<size_t>(y) * gridColumns_ + x);
+    };
+    for (const Layer& l : layers_)
+        forCells(l.bounds, [&](size_t c) { ++cellStart_[c + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    cellLayers_.resize(cellStart_[cells]);
+    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < layers_.size(); ++i)
+        forCells(layers_[i].bounds, [&](size_t c) { cellLayers_[fill[c]++] = static_cast<uint32_t>(i); });
+}
+
+bool WindowManager::layersIn(const RECT& area, size_t first, size_t last) {
+    constexpr int kMostCellsLookedAt = 16;
+    candidates_.clear();
+    RECT a = IntersectRects(area, gridArea_);
+    if (a.empty()) return true;
+    int x0 = (a.left - gridArea_.left) / cellSize_, x1 = (a.right - 1 - gridArea_.left) / cellSize_;
+    int y0 = (a.top - gridArea_.top) / cellSize_, y1 = (a.bottom - 1 - gridArea_.top) / cellSize_;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCellsLookedAt) return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            size_t c = static_cast<size_t>(y) * gridColumns_ + x;
+            for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+                if (cellLayers_[k] >= first && cellLayers_[k] < last) candidates_.push_back(cellLayers_[k]);
+        }
+    if (x0 != x1 || y0 != y1) {
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    }
+    return true;
 }
 
 void WindowManager::composeLayers(gdi::Bitmap& target, POINT shift, size_t first, size_t last,
@@ -523,17 +578,10 @@ void WindowManager::composeLayers(gdi::Bitmap& target, POINT shift, size_t first
     for (int y = onTarget.top; y < onTarget.bottom; ++y)
         std::fill_n(target.row(y) + onTarget.left, onTarget.width(), desktop);
     OffsetRect(&onTarget, shift.x, shift.y);
-    for (size_t i = first; i < last;) {
-        const Layer& l = layers_[i];
-        // A window's descendants lie within it: nothing of them shows where it does not.
-        if (l.bounds.right <= onTarget.left || l.bounds.left >= onTarget.right ||
-            l.bounds.bottom <= onTarget.top || l.bounds.top >= onTarget.bottom || !l.window->surface) {
-            i = l.end;
-            continue;
-        }
-        RECT dst = IntersectRects(l.bounds, onTarget);
+    auto blit = [&](const Layer& l) {
         const gdi::Bitmap& s = *l.window->surface;
-        dst = IntersectRects(dst, MakeRect(l.origin.x, l.origin.y, s.width, s.height));
+        RECT dst = IntersectRects(IntersectRects(l.bounds, onTarget),
+                                  MakeRect(l.origin.x, l.origin.y, s.width, s.height));
         int n = dst.width();
         for (int y = dst.top; y < dst.bottom && n > 0; ++y) {
             const uint32_t* src = s.row(y - l.origin.y) + (dst.left - l.origin.x);
@@ -546,6 +594,33 @@ void WindowManager::composeLayers(gdi::Bitmap& target, POINT shift, size_t first
                     if ((src[x] & gdi::kPixelMask) != key) out[x] = src[x];
             }
         }
+    };
+    auto misses = [&](const Layer& l) {
+        return l.bounds.right <= onTarget.left || l.bounds.left >= onTarget.right ||
+               l.bounds.bottom <= onTarget.top || l.bounds.top >= onTarget.bottom;
+    };
+    if (layersIn(onTarget, first, last)) {
+        // A window without a surface shows neither itself nor its descendants.
+        size_t skipUntil = 0;
+        for (uint32_t i : candidates_) {
+            const Layer& l = layers_[i];
+            if (i < skipUntil || misses(l)) continue;
+            if (!l.window->surface) {
+                skipUntil = l.end;
+                continue;
+            }
+            blit(l);
+        }
+        return;
+    }
+    for (size_t i = first; i < last;) {
+        const Layer& l = layers_[i];
+        // A window's descendants lie within it: nothing of them shows where it does not.
+        if (misses(l) || !l.window->surface) {
+            i = l.end;
+            continue;
+        }
+        blit(l);
         ++i;
     }
 }
@@ -560,6 +635,11 @@ const gdi::Bitmap& WindowManager::screenImage() {
     if (screenDrawn_) screenDirty_.addAll();
     if (!layersValid_) stackLayers();
     RECT all{0, 0, screen_->width, screen_->height};
+    // Merged rectangles may overlap: past half the screen, composing it whole costs less.
+    int64_t dirtyArea = 0;
+    for (const RECT& r : screenDirty_.rects)
+        dirtyArea += Area(IntersectRects(r, all));
+    if (dirtyArea > Area(all) / 2) screenDirty_.addAll();
     if (screenDirty_.all) {
         composeLayers(*screen_, POINT{}, 0, layers_.size(), all);
     } else {
