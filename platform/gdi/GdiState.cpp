@@ -125,7 +125,9 @@ bool IsKnownSysColor(int index) {
 }
 
 COLORREF GetSysColor(int index) {
-    return IsKnownSysColor(index) ? state().sysColours[index] : 0;
+    if (index < 0 || index >= 31) return 0;
+    const GdiState& st = state(); // looked up once: drawing code asks for colours all the time
+    return st.sysKnown[index] ? st.sysColours[index] : 0;
 }
 
 HBRUSH GetSysColorBrush(int index) {
