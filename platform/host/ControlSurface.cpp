@@ -129,6 +129,8 @@ void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
         else
             fontSelection_ = ScopedSelect(hDC(), font->hFont());
     }
+    // The same font again (a control sets it before each caption) keeps the listener it has.
+    if (font == font_ && fontListener_) return;
     if (font_ && fontListener_) font_->RemoveListener(fontListener_);
     font_ = std::move(font);
     // The surface follows changes of its font object: the next text uses the new handle.
@@ -165,20 +167,40 @@ void ControlSurface::Cls() {
     if (image_) FillBack(RECT{0, 0, size_.cx, size_.cy});
 }
 
+namespace {
+
+// Calls each(start, length) for every line of the text, as SplitLines cuts it, without copying:
+// controls measure their captions on every repaint.
+template <typename Each> void ForEachLine(const std::string& text, Each each) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        each(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    each(start, text.size() - start);
+}
+
+} // namespace
+
 int ControlSurface::TextWidth(const std::string& text) const {
     int widest = 0;
-    for (const std::string& line : SplitLines(text)) {
+    if (!image_) return widest;
+    ForEachLine(text, [&](size_t start, size_t length) {
         SIZE s;
-        if (image_ && GetTextExtentPoint32(hDC(), line.c_str(), static_cast<int>(line.size()), &s))
+        if (GetTextExtentPoint32(hDC(), text.data() + start, static_cast<int>(length), &s))
             widest = std::max<int>(widest, s.cx);
-    }
+    });
     return widest;
 }
 
 int ControlSurface::TextHeight(const std::string& text) const {
     SIZE s;
     if (!image_ || !GetTextExtentPoint32(hDC(), "X", 1, &s)) return 0;
-    return s.cy * static_cast<int>(SplitLines(text).size());
+    int lines = 0;
+    ForEachLine(text, [&](size_t, size_t) { ++lines; });
+    return s.cy * lines;
 }
 
 void ControlSurface::Print(const std::string& text) {
