@@ -87,6 +87,12 @@ void ControlSurface::MakeImage(int width, int height) {
 
 void ControlSurface::FillBack(const RECT& area) {
     if (area.empty()) return;
+    // A system colour fills with the system's own brush: nothing to make or keep per control.
+    COLORREF known = 0;
+    if ((backColor_ & 0xFFFFFF00u) == 0x80000000u && OleTranslateColor(backColor_, 0, &known) == S_OK) {
+        FillRect(hDC(), &area, static_cast<HBRUSH>((backColor_ & 0xFF) + 1));
+        return;
+    }
     const COLORREF colour = Translate(backColor_);
     if (!backBrush_ || colour != backColour_) {
         backBrush_ = GdiObject(CreateSolidBrush(colour));

@@ -119,7 +119,7 @@ class ControlSurface {
     OwnedDC image_;              // draws into the window's surface
     ScopedSelect fontSelection_; // in image_, so declared after it
     SIZE size_;
-    GdiObject backBrush_; // of backColour_, made again when the colour changes
+    GdiObject backBrush_; // of backColour_ when it is not a system colour
     COLORREF backColour_ = CLR_NONE;
     uint32_t backColor_ = 0x8000000F;
     uint32_t foreColor_ = 0x80000012;
