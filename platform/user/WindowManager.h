@@ -170,6 +170,9 @@ class WindowManager {
     // composed again. Device contexts of windows report what they draw on their own; code that writes
     // a window's surface directly reports it here.
     void surfaceDrawn(HWND h, const RECT& windowRect);
+    // A device context of the window reached for its surface to draw: its visible part (the whole
+    // window when it has none) is reported drawn, once per composition of the screen.
+    void noteDrawn(Window& w, const gdi::DC& dc);
     // Windows were moved, shown, hidden, restacked, reparented or restyled: the paint order and the
     // order of composition are worked out again, and the whole screen is composed again.
     void layoutChanged();
@@ -314,7 +317,6 @@ class WindowManager {
     // Composes the layers [first, last) within `area` (screen coordinates) onto `target`, whose
     // top-left is at `shift` on the screen, over the desktop colour.
     void composeLayers(gdi::Bitmap& target, POINT shift, size_t first, size_t last, const RECT& area);
-    void noteDrawn(Window& w, const gdi::DC& dc);
 
     Backend* backend_ = nullptr;
     std::unordered_map<WNDPROC, std::shared_ptr<const WindowProcedure>> procs_;
