@@ -2,6 +2,8 @@
 // at its stored place and size; changing one caption repaints that button and nothing else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/controls/rkxButton.h"
 #include "uxkit2/core/System.h"
@@ -10,6 +12,7 @@
 #include "uxkit2/host/Form.h"
 #include "uxkit2/host/FormFile.h"
 #include "uxkit2/user/User.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace plat::host;
 
@@ -122,6 +125,35 @@ TEST_F(ThousandButtonForm, ACaptionChangeRepaintsThatButtonAndNothingElse) {
             }
     EXPECT_GT(changed, 0);
     EXPECT_EQ(outside, 0);
+}
+
+TEST_F(ThousandButtonForm, TheScreenShowsACaptionChangeByComposingThatButtonAlone) {
+    auto& wm = plat::user::wm();
+    wm.screenImage(); // everything composed: nothing is left to compose
+    ASSERT_TRUE(wm.screenDirty().empty());
+    auto x = form->Find(ButtonName(537));
+    dynamic_cast<uxkit2::rkxButton&>(*x->Object()).SetCaption("W");
+    // The button drew into its own image: its rectangle on the screen, and only that, is to be composed.
+    plat::RECT button;
+    plat::GetWindowRect(WindowOf(x), &button);
+    const auto& dirty = wm.screenDirty();
+    ASSERT_FALSE(dirty.all);
+    ASSERT_FALSE(dirty.rects.empty());
+    plat::RECT covered = dirty.rects.front();
+    for (const plat::RECT& r : dirty.rects)
+        covered = plat::RECT{std::min(covered.left, r.left), std::min(covered.top, r.top),
+                             std::max(covered.right, r.right), std::max(covered.bottom, r.bottom)};
+    EXPECT_EQ(covered, button);
+    // Composing that part alone shows what the button now holds.
+    const auto shot = screen.WindowShot(WindowOf(x));
+    ASSERT_TRUE(shot);
+    const plat::gdi::Bitmap& shown = wm.screenImage();
+    int differing = 0;
+    for (int y = 0; y < shot->height; ++y)
+        for (int px = 0; px < shot->width; ++px)
+            differing +=
+                (shown.row(button.top + y)[button.left + px] & 0xFFFFFF) != (shot->row(y)[px] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
