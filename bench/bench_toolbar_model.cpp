@@ -1,9 +1,10 @@
 // The toolbar's button collection at scale: N buttons added with keys, then each looked up by key
 // through Item, at N = 1 000, 10 000 and 30 000 (a collection holds at most 32 767 buttons, its
-// positions being 16-bit). The baseline does the same with the same keys in a plain
-// std::unordered_map, which is what a key lookup can cost at best. The fitted complexity of each shows
-// how the cost grows with N.
+// positions being 16-bit); and N = 100, 1 000 and 10 000 buttons inserted at the front. The baseline does the
+// same with the same keys in a plain std::unordered_map, which is what a key lookup can cost at best. The
+// fitted complexity of each shows how the cost grows with N.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,13 @@
 #include "uxkit2/toolbar/Buttons.h"
 
 namespace {
+
+// Seconds of processor time this thread has used.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::vector<std::string> Keys(size_t n) {
     std::vector<std::string> keys;
@@ -57,6 +65,42 @@ void BM_ButtonsItemByKeyFirst1000(benchmark::State& state) {
             benchmark::DoNotOptimize(buttons->Item(plat::host::Variant(keys[i])));
 }
 
+// N buttons with keys inserted one by one at position 1 (each new button goes first), timed in the
+// same run as appending the same N buttons. Every insertion moves the buttons after it one place on
+// and gives each of them its new Index, so the cost per button grows with N; the counter "ratio" is
+// inserting over appending, "insert_us_per_button" how the cost per button grows. Both are timed in the
+// thread's processor time, so that other work on a shared machine weighs on neither.
+void BM_ButtonsInsertAtFirstAgainstAppend(benchmark::State& state) {
+    const auto keys = Keys(static_cast<size_t>(state.range(0)));
+    const plat::host::Variant first(int32_t{1});
+    double insertSeconds = 0, appendSeconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        {
+            auto buttons = std::make_shared<uxkit2::Buttons>();
+            for (const std::string& key : keys)
+                buttons->Add(first, key, key);
+            benchmark::DoNotOptimize(buttons->Count());
+        }
+        const double inserted = ThreadSeconds();
+        {
+            auto buttons = std::make_shared<uxkit2::Buttons>();
+            for (const std::string& key : keys)
+                buttons->Add("", key, key);
+            benchmark::DoNotOptimize(buttons->Count());
+        }
+        const double appended = ThreadSeconds();
+        insertSeconds += inserted - start;
+        appendSeconds += appended - inserted;
+        state.SetIterationTime(inserted - start);
+    }
+    const double perButton = static_cast<double>(state.iterations()) * static_cast<double>(keys.size());
+    state.counters["insert_us_per_button"] = insertSeconds / perButton * 1e6;
+    state.counters["append_us_per_button"] = appendSeconds / perButton * 1e6;
+    state.counters["ratio"] = insertSeconds / appendSeconds;
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_MapAddThenFindByKey(benchmark::State& state) {
     const auto keys = Keys(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
@@ -90,3 +134,10 @@ BENCHMARK(BM_ButtonsItemByKey)
     ->Complexity()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ButtonsItemByKeyFirst1000)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ButtonsInsertAtFirstAgainstAppend)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);

@@ -17,7 +17,8 @@ struct SdlBackend::Native {
     HWND hwnd = 0;
     SDL_Window* window = nullptr;
     RECT placed; // where the SDL window was last put, in screen pixels
-    uint64_t shown = 0;
+    // What the SDL window shows; none when it is to be composed and shown whole.
+    std::unique_ptr<gdi::Bitmap> image;
 };
 
 namespace {
@@ -208,6 +209,26 @@ SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* area, void* data) {
     }
 }
 
+// Sends a window's image to the display: the parts given, or all of it.
+void Show(SDL_Window* window, gdi::Bitmap& image, const SDL_Rect* parts, int count) {
+    SDL_Surface* target = SDL_GetWindowSurface(window);
+    if (!target) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(image.px.data(), image.width, image.height, 32,
+                                                          image.width * 4, SDL_PIXELFORMAT_XBGR8888);
+    if (!src) return;
+    if (!parts) {
+        SDL_BlitSurface(src, nullptr, target, nullptr);
+        SDL_UpdateWindowSurface(window);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect at = parts[i];
+            SDL_BlitSurface(src, &parts[i], target, &at);
+        }
+        SDL_UpdateWindowSurfaceRects(window, parts, count);
+    }
+    SDL_FreeSurface(src);
+}
+
 } // namespace
 
 SdlBackend::SdlBackend(System& sys) : sys_(sys) {
@@ -286,6 +307,7 @@ void SdlBackend::Present() {
     if (!ok_) return;
     auto& wm = Wm(sys_);
     wm.paintAll();
+    wm.takeBackendDirty(changed_);
     // Windows that are gone or hidden lose their SDL window.
     for (auto it = natives_.begin(); it != natives_.end();) {
         user::Window* w = wm.window(it->first);
@@ -323,22 +345,23 @@ void SdlBackend::Present() {
             SDL_SetWindowPosition(native->window, w->rect.left, w->rect.top);
             SDL_SetWindowSize(native->window, w->rect.width(), w->rect.height());
             native->placed = w->rect;
-            native->shown = 0;
+            native->image.reset();
         }
-        if (native->shown != wm.generation() || dirty_) {
-            std::unique_ptr<gdi::Bitmap> image = wm.composeWindow(h);
-            SDL_Surface* target = SDL_GetWindowSurface(native->window);
-            if (image && target) {
-                SDL_Surface* src =
-                    SDL_CreateRGBSurfaceWithFormatFrom(image->px.data(), image->width, image->height, 32,
-                                                       image->width * 4, SDL_PIXELFORMAT_XBGR8888);
-                if (src) {
-                    SDL_BlitSurface(src, nullptr, target, nullptr);
-                    SDL_FreeSurface(src);
-                }
-                SDL_UpdateWindowSurface(native->window);
+        if (dirty_ || changed_.all || !native->image) {
+            native->image = wm.composeWindow(h);
+            if (native->image) Show(native->window, *native->image, nullptr, 0);
+        } else {
+            // Only the changed rectangles are composed again and sent to the display.
+            std::vector<SDL_Rect> parts;
+            for (const RECT& r : changed_.rects) {
+                RECT part = IntersectRects(r, w->rect);
+                if (part.empty()) continue;
+                OffsetRect(&part, -w->rect.left, -w->rect.top);
+                wm.composeWindowPart(h, *native->image, part);
+                parts.push_back(SDL_Rect{part.left, part.top, part.width(), part.height()});
             }
-            native->shown = wm.generation();
+            if (!parts.empty())
+                Show(native->window, *native->image, parts.data(), static_cast<int>(parts.size()));
         }
         SDL_ShowWindow(native->window);
     }
@@ -430,12 +453,12 @@ void SdlBackend::handleEvent(const void* event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             auto& n = natives_[h];
             n->placed = MakeRect(n->placed.left, n->placed.top, e.window.data1, e.window.data2);
-            n->shown = 0;
+            n->image.reset();
             wm.setPos(h, 0, 0, 0, e.window.data1, e.window.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            natives_[h]->shown = 0;
+            natives_[h]->image.reset();
             dirty_ = true;
             break;
         default:

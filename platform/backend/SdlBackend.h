@@ -13,6 +13,7 @@
 
 #include "uxkit2/backend/Backend.h"
 #include "uxkit2/core/System.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 
@@ -56,6 +57,7 @@ class SdlBackend : public Backend {
     uint32_t start_ = 0;
     uint32_t audio_ = 0;
     std::map<HWND, std::unique_ptr<Native>> natives_;
+    user::DirtyRegion changed_;         // what changed on the screen since the last Present
     std::map<uint32_t, void*> cursors_; // standard pointer id or cursor handle -> SDL_Cursor
 };
 

@@ -1,6 +1,7 @@
 #include "uxkit2/comctl/ImageList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,33 +19,74 @@ using gdi::kPixelMask;
 
 constexpr int kMaxSide = 4096;
 
+// A block made at creation or by one growth step stays below this many pixels: the sizes are the
+// creator's estimate, not a promise worth gigabytes.
+constexpr size_t kMaxBlockPixels = size_t{1} << 24;
+
+// The images live in blocks: the first holds the `initial` images reserved at creation, each further
+// one `grow` images, made when the blocks before it are full. Growing never moves a stored image, so
+// adding n images costs n stores and n / grow allocations however large the list gets.
 struct ImageListObject : Object {
-    ImageListObject(int w, int h, UINT f) : Object(ObjKind::ImageList), cx(w), cy(h), flags(f) {}
+    ImageListObject(int w, int h, UINT f, int initialImages, int growImages)
+        : Object(ObjKind::ImageList), cx(w), cy(h), flags(f), initial(std::max(initialImages, 0)),
+          grow(std::max(growImages, 1)) {
+        restart(w, h);
+    }
 
     int cx, cy;
     UINT flags;
+    int initial, grow; // as asked for at creation
     COLORREF background = CLR_NONE;
     int count = 0;
-    // All images side by side in one block each: image i starts at i * cx * cy.
-    std::vector<uint32_t> colour; // 0xAABBGGRR; alpha kept for ILC_COLOR32 lists only
-    std::vector<uint8_t> mask;    // 1 = transparent; all 0 when the list has no mask
-    std::vector<uint8_t> alpha;   // per image: some pixel has a non-zero alpha byte
 
     size_t pixels() const { return static_cast<size_t>(cx) * cy; }
     bool masked() const { return (flags & ILC_MASK) != 0; }
     bool keepsAlpha() const { return (flags & 0xFE) == ILC_COLOR32; }
-    uint32_t* colourOf(int i) { return colour.data() + i * pixels(); }
-    uint8_t* maskOf(int i) { return mask.data() + i * pixels(); }
+    int room() const { return firstImages + static_cast<int>(blocks.size() - 1) * stepImages; }
+
+    // Image i's colours 0xAABBGGRR (alpha kept for ILC_COLOR32 lists only), its mask (1 = transparent;
+    // all 0 when the list has no mask) and whether some pixel has a non-zero alpha byte.
+    uint32_t* colourOf(int i) { return reinterpret_cast<uint32_t*>(slot(i)); }
+    uint8_t* maskOf(int i) { return slot(i) + 4 * pixels(); }
+    uint8_t& alphaOf(int i) { return slot(i)[5 * pixels()]; }
+
+    // Every stored byte of image `from` onto image `to`.
+    void copyImage(int from, int to) { std::memcpy(slot(to), slot(from), slotBytes()); }
+    void swapImages(int a, int b) { std::swap_ranges(slot(a), slot(a) + slotBytes(), slot(b)); }
 
     void resize(int n) {
+        while (room() < n)
+            blocks.push_back(std::make_unique_for_overwrite<uint8_t[]>(stepImages * slotBytes()));
         count = n;
-        colour.resize(n * pixels(), 0);
-        mask.resize(n * pixels(), 0);
-        alpha.resize(n, 0);
+    }
+    // A new image size: every image goes, and the room is what the creator asked for at the new size.
+    void restart(int w, int h) {
+        cx = w;
+        cy = h;
+        count = 0;
+        const int most = std::max(1, static_cast<int>(kMaxBlockPixels / pixels()));
+        firstImages = std::min(initial, most);
+        stepImages = std::min(grow, most);
+        blocks.clear();
+        blocks.push_back(firstImages ? std::make_unique_for_overwrite<uint8_t[]>(firstImages * slotBytes())
+                                     : nullptr);
     }
     void noteAlpha(int i) {
         const uint32_t* c = colourOf(i);
-        alpha[i] = std::any_of(c, c + pixels(), [](uint32_t p) { return (p >> 24) != 0; });
+        alphaOf(i) = std::any_of(c, c + pixels(), [](uint32_t p) { return (p >> 24) != 0; });
+    }
+
+  private:
+    int firstImages = 0, stepImages = 1;
+    // Each image takes one slot: its colours, then its mask, then its alpha flag.
+    std::vector<std::unique_ptr<uint8_t[]>> blocks;
+
+    // Rounded up so that every slot's colours start on a 16-byte boundary, as the blocks do.
+    size_t slotBytes() const { return (5 * pixels() + 1 + 15) & ~size_t{15}; }
+    uint8_t* slot(int i) {
+        if (i < firstImages) return blocks[0].get() + i * slotBytes();
+        const int k = i - firstImages;
+        return blocks[1 + k / stepImages].get() + (k % stepImages) * slotBytes();
     }
 };
 
@@ -133,9 +175,9 @@ uint32_t Mix(uint32_t a, uint32_t b, int bWeightPercent) {
 
 } // namespace
 
-HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     if (cx < 1 || cy < 1 || cx > kMaxSide || cy > kMaxSide) return 0;
-    return System::current().handles().add(std::make_unique<ImageListObject>(cx, cy, flags));
+    return System::current().handles().add(std::make_unique<ImageListObject>(cx, cy, flags, initial, grow));
 }
 
 BOOL ImageList_Destroy(HIMAGELIST h) {
@@ -158,12 +200,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST h, int* cx, int* cy) {
 BOOL ImageList_SetIconSize(HIMAGELIST h, int cx, int cy) {
     ImageListObject* list = ListFrom(h);
     if (!list || cx < 1 || cy < 1 || cx > kMaxSide || cy > kMaxSide) return FALSE;
-    list->cx = cx;
-    list->cy = cy;
-    list->colour.clear();
-    list->mask.clear();
-    list->alpha.clear();
-    list->count = 0;
+    list->restart(cx, cy);
     return TRUE;
 }
 
@@ -225,10 +262,8 @@ BOOL ImageList_Remove(HIMAGELIST h, int i) {
         list->resize(0);
         return TRUE;
     }
-    const size_t n = list->pixels();
-    list->colour.erase(list->colour.begin() + i * n, list->colour.begin() + (i + 1) * n);
-    list->mask.erase(list->mask.begin() + i * n, list->mask.begin() + (i + 1) * n);
-    list->alpha.erase(list->alpha.begin() + i);
+    for (int k = i + 1; k < list->count; ++k)
+        list->copyImage(k, k - 1);
     --list->count;
     return TRUE;
 }
@@ -238,30 +273,24 @@ BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT fla
     if (!list || dst != src || iDst < 0 || iSrc < 0 || iDst >= list->count || iSrc >= list->count)
         return FALSE;
     if (iDst == iSrc) return TRUE;
-    const size_t n = list->pixels();
-    auto c = list->colour.begin();
-    auto m = list->mask.begin();
-    if (flags & ILCF_SWAP) {
-        std::swap_ranges(c + iSrc * n, c + (iSrc + 1) * n, c + iDst * n);
-        std::swap_ranges(m + iSrc * n, m + (iSrc + 1) * n, m + iDst * n);
-        std::swap(list->alpha[iSrc], list->alpha[iDst]);
-    } else {
-        std::copy(c + iSrc * n, c + (iSrc + 1) * n, c + iDst * n);
-        std::copy(m + iSrc * n, m + (iSrc + 1) * n, m + iDst * n);
-        list->alpha[iDst] = list->alpha[iSrc];
-    }
+    if (flags & ILCF_SWAP)
+        list->swapImages(iSrc, iDst);
+    else
+        list->copyImage(iSrc, iDst);
     return TRUE;
 }
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST h) {
-    const ImageListObject* list = ListFrom(h);
+    ImageListObject* list = ListFrom(h);
     if (!list) return 0;
-    auto copy = std::make_unique<ImageListObject>(list->cx, list->cy, list->flags);
+    auto copy = std::make_unique<ImageListObject>(list->cx, list->cy, list->flags, list->initial, list->grow);
     copy->background = list->background;
-    copy->count = list->count;
-    copy->colour = list->colour;
-    copy->mask = list->mask;
-    copy->alpha = list->alpha;
+    copy->resize(list->count);
+    for (int i = 0; i < list->count; ++i) {
+        std::copy(list->colourOf(i), list->colourOf(i) + list->pixels(), copy->colourOf(i));
+        std::copy(list->maskOf(i), list->maskOf(i) + list->pixels(), copy->maskOf(i));
+        copy->alphaOf(i) = list->alphaOf(i);
+    }
     return System::current().handles().add(std::move(copy));
 }
 
@@ -306,7 +335,7 @@ BOOL ImageList_DrawEx(HIMAGELIST h, int i, HDC hdc, int x, int y, int dx, int dy
 
     const uint32_t* colour = list->colourOf(i);
     const uint8_t* mask = list->maskOf(i);
-    const bool alpha = list->alpha[i] != 0;
+    const bool alpha = list->alphaOf(i) != 0;
     const bool indexed = bm->dibSection && bm->bpp == 1;
     const RECT clip = dc->deviceClip();
     const int ox = x + dc->origin.x, oy = y + dc->origin.y;

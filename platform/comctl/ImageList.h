@@ -30,7 +30,9 @@ constexpr UINT ILD_SELECTED = ILD_BLEND50;
 constexpr UINT ILCF_MOVE = 0x0000;
 constexpr UINT ILCF_SWAP = 0x0001;
 
-// 0 for a size below 1 x 1 or an unreasonable one.
+// Room for `initial` images is reserved at once, and whenever the room is full it grows by `grow`
+// images (at least one); images already stored never move. 0 for a size below 1 x 1 or an
+// unreasonable one.
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_GetImageCount(HIMAGELIST list);

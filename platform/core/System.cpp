@@ -87,21 +87,20 @@ System::System() : previous_(g_current) {
 }
 
 System::~System() {
-    // Services go first, newest first, while the handle table still exists. Each leaves the lookup
-    // map just before it is destroyed, so that the older services stay reachable from its destructor.
+    // Services go first, newest first, while the handle table still exists. Each leaves its slot just
+    // before it is destroyed, so that the older services stay reachable from its destructor.
     while (!order_.empty()) {
-        std::shared_ptr<void> victim = std::move(order_.back());
+        std::shared_ptr<void> victim = std::move(services_[order_.back()]);
         order_.pop_back();
-        for (auto it = services_.begin(); it != services_.end(); ++it) {
-            if (it->second == victim) {
-                services_.erase(it);
-                break;
-            }
-        }
         victim.reset();
     }
     services_.clear();
     if (g_current == this) g_current = previous_;
+}
+
+std::size_t System::SlotFor(std::type_index type) {
+    static std::unordered_map<std::type_index, std::size_t> slots;
+    return slots.emplace(type, slots.size()).first->second;
 }
 
 System& System::current() {

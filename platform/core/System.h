@@ -80,14 +80,17 @@ class System {
 
     // A service is one object per system of a type that a platform module defines (the GDI state,
     // the font cache, the window manager). Created on first use, destroyed with the system in the
-    // reverse order of creation.
+    // reverse order of creation. Finding one is asked for on every platform call, so each service
+    // type has a slot number of its own, given once per process, and a system keeps its services in
+    // a vector by slot.
     template <class T> T& service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return *static_cast<T*>(it->second.get());
-        auto owned = std::make_shared<T>(*this);
+        const std::size_t slot = SlotOf<T>();
+        if (slot < services_.size() && services_[slot]) return *static_cast<T*>(services_[slot].get());
+        auto owned = std::make_shared<T>(*this); // may itself make older services, growing the vector
         T& ref = *owned;
-        services_.emplace(std::type_index(typeid(T)), owned);
-        order_.push_back(owned);
+        if (services_.size() <= slot) services_.resize(slot + 1);
+        services_[slot] = std::move(owned);
+        order_.push_back(slot);
         return ref;
     }
 
@@ -107,10 +110,18 @@ class System {
     }
 
   private:
+    // The slot is looked up by type once per type; the lookup by name keeps one slot per type even
+    // where the library and a program using it each hold their own copy of the static.
+    static std::size_t SlotFor(std::type_index type);
+    template <class T> static std::size_t SlotOf() {
+        static const std::size_t slot = SlotFor(std::type_index(typeid(T)));
+        return slot;
+    }
+
     HandleTable handles_;
     std::unordered_map<std::type_index, std::function<void*(System&)>> providers_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::vector<std::shared_ptr<void>> order_;
+    std::vector<std::shared_ptr<void>> services_; // by slot; empty where the service was not made
+    std::vector<std::size_t> order_;              // slots in the order their services were made
     System* previous_ = nullptr;
 };
 

@@ -124,12 +124,17 @@ bool IsKnownSysColor(int index) {
     return index >= 0 && index < 31 && state().sysKnown[index];
 }
 
+// Both are called per pixel or per drawn part: one lookup of the state, then a table load.
 COLORREF GetSysColor(int index) {
-    return IsKnownSysColor(index) ? state().sysColours[index] : 0;
+    if (index < 0 || index >= 31) return 0;
+    const GdiState& st = state();
+    return st.sysKnown[index] ? st.sysColours[index] : 0;
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    return IsKnownSysColor(index) ? state().sysBrushes[index] : 0;
+    if (index < 0 || index >= 31) return 0;
+    const GdiState& st = state();
+    return st.sysKnown[index] ? st.sysBrushes[index] : 0;
 }
 
 BOOL SetSysColors(int count, const int* indices, const COLORREF* colours) {

@@ -9,6 +9,7 @@
 #include "uxkit2/gdi/ImageCodec.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -551,6 +552,85 @@ std::string CheckEncodable(const Image& img) {
     return {};
 }
 
+// The compressed pixels go out in IDAT chunks of this many bytes (the last one shorter).
+constexpr size_t kPngDataPiece = 8192;
+
+void PutBig32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void PutChunk(Bytes& out, const char* type, const uint8_t* data, size_t size) {
+    PutBig32(out, static_cast<uint32_t>(size));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    PutBig32(out, static_cast<uint32_t>(crc32_z(0, out.data() + typeAt, 4 + size)));
+}
+
+// Row y as PNG stores it: its filter byte, then its R, G, B (and A) bytes. Every row but the first is
+// stored as its difference from the row above ("Up"): one subtraction per byte keeps filtering a small
+// part of the cost next to deflating, and flat faces and vertical edges, most of a window, become runs
+// of zeros. `above` holds the previous row's bytes and receives this row's.
+void FilterRowUp(const Image& image, int y, size_t channels, std::vector<uint8_t>& row,
+                 std::vector<uint8_t>& above, uint8_t* filtered) {
+    const uint32_t* px = image.px.data() + static_cast<size_t>(y) * image.width;
+    if (channels == 4) {
+        std::memcpy(row.data(), px, row.size()); // 0xAABBGGRR is R, G, B, A in memory
+    } else {
+        for (int x = 0; x < image.width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(px[x]);
+            row[3 * x + 1] = static_cast<uint8_t>(px[x] >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(px[x] >> 16);
+        }
+    }
+    filtered[0] = y == 0 ? 0 : 2; // None for the first row, Up for the rest
+    for (size_t i = 0; i < row.size(); ++i)
+        filtered[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+    std::swap(row, above);
+}
+
+struct Deflater {
+    z_stream zs{};
+    bool ready = deflateInit(&zs, Z_DEFAULT_COMPRESSION) == Z_OK;
+    ~Deflater() {
+        if (ready) deflateEnd(&zs);
+    }
+};
+
+// The image's pixels as IDAT chunks. The filtered rows go through one deflate pass, row by row, and
+// its output leaves as a chunk whenever a piece is full: compressing once, and holding no second copy
+// of the image.
+bool PutImageData(Bytes& out, const Image& image) {
+    Deflater deflater;
+    if (!deflater.ready) return false;
+    z_stream& zs = deflater.zs;
+    const size_t channels = image.hasAlpha ? 4 : 3;
+    std::vector<uint8_t> row(channels * image.width), above(row.size(), 0), filtered(row.size() + 1);
+    std::vector<uint8_t> piece(kPngDataPiece);
+    zs.next_out = piece.data();
+    zs.avail_out = static_cast<uInt>(piece.size());
+    auto deflateSome = [&](int flush) {
+        const int status = deflate(&zs, flush);
+        if (zs.avail_out == 0 || (status == Z_STREAM_END && zs.avail_out < piece.size())) {
+            PutChunk(out, "IDAT", piece.data(), piece.size() - zs.avail_out);
+            zs.next_out = piece.data();
+            zs.avail_out = static_cast<uInt>(piece.size());
+        }
+        return status;
+    };
+    for (int y = 0; y < image.height; ++y) {
+        FilterRowUp(image, y, channels, row, above, filtered.data());
+        zs.next_in = filtered.data();
+        zs.avail_in = static_cast<uInt>(filtered.size());
+        while (zs.avail_in > 0)
+            if (deflateSome(Z_NO_FLUSH) == Z_STREAM_ERROR) return false;
+    }
+    for (int status = Z_OK; status != Z_STREAM_END;)
+        if ((status = deflateSome(Z_FINISH)) == Z_STREAM_ERROR) return false;
+    return true;
+}
+
 } // namespace
 
 bool Image::transparentAt(int x, int y) const {
@@ -796,36 +876,16 @@ CodecResult<Bytes> EncodeIco(HICON icon) {
 
 CodecResult<Bytes> EncodePng(const Image& image) {
     if (std::string why = CheckEncodable(image); !why.empty()) return CodecResult<Bytes>::failure(why);
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = image.hasAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    std::vector<uint8_t> rows;
-    const void* buffer = image.px.data(); // RGBA bytes already
-    if (!image.hasAlpha) {
-        rows.reserve(image.px.size() * 3);
-        for (uint32_t p : image.px) {
-            rows.push_back(static_cast<uint8_t>(p));
-            rows.push_back(static_cast<uint8_t>(p >> 8));
-            rows.push_back(static_cast<uint8_t>(p >> 16));
-        }
-        buffer = rows.data();
-    }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, buffer, 0, nullptr)) {
-        std::string why = std::string("cannot write PNG: ") + png.message;
-        png_image_free(&png);
-        return CodecResult<Bytes>::failure(why);
-    }
-    Bytes out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, buffer, 0, nullptr)) {
-        std::string why = std::string("cannot write PNG: ") + png.message;
-        png_image_free(&png);
-        return CodecResult<Bytes>::failure(why);
-    }
-    out.resize(size);
+    Bytes out(std::begin(kPngSignature), std::end(kPngSignature));
+    Bytes header;
+    PutBig32(header, static_cast<uint32_t>(image.width));
+    PutBig32(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, static_cast<uint8_t>(image.hasAlpha ? 6 : 2), 0, 0, 0});
+    PutChunk(out, "IHDR", header.data(), header.size());
+    const uint8_t perceptual = 0; // the pixels are sRGB, as everything on this platform's screen
+    PutChunk(out, "sRGB", &perceptual, 1);
+    if (!PutImageData(out, image)) return CodecResult<Bytes>::failure("cannot compress the PNG's pixels");
+    PutChunk(out, "IEND", nullptr, 0);
     return out;
 }
 

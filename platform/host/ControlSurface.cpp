@@ -65,7 +65,7 @@ void ControlSurface::Destroy() {
     if (font_ && fontListener_) font_->RemoveListener(fontListener_);
     fontListener_ = 0;
     fontSelection_.Restore();
-    image_ = MemoryDC();
+    image_.reset();
     if (hwnd_) DestroyWindow(hwnd_);
     if (proc_) UnregisterWindowProc(proc_);
     hwnd_ = 0;
@@ -73,22 +73,32 @@ void ControlSurface::Destroy() {
 }
 
 void ControlSurface::MakeImage(int width, int height) {
-    MemoryDC image(0, std::max(width, 1), std::max(height, 1));
-    if (image_) {
-        // Keep what was drawn: copy the old image's top-left part, fill the rest with the back colour.
-        RECT all{0, 0, std::max(width, 1), std::max(height, 1)};
-        GdiObject back(CreateSolidBrush(Translate(backColor_)));
-        FillRect(image.dc(), &all, back.get());
-        BitBlt(image.dc(), 0, 0, std::min<int>(width, size_.cx), std::min<int>(height, size_.cy), image_.dc(),
-               0, 0, SRCCOPY);
+    if (!image_) {
+        image_.reset(CreateSurfaceDC(hwnd_));
+        SetBkMode(hDC(), TRANSPARENT);
+        SetTextColor(hDC(), Translate(foreColor_));
+    } else {
+        // The resized window kept the old picture's top-left part; the rest takes the back colour.
+        FillBack(RECT{size_.cx, 0, width, height});
+        FillBack(RECT{0, size_.cy, width, height});
     }
-    // Whatever font the old image holds moves to the new one, once the old image has its own back.
-    const HGDIOBJ font = fontSelection_.Restore();
-    image_ = std::move(image);
-    if (font) fontSelection_ = ScopedSelect(image_.dc(), font);
     size_ = SIZE{width, height};
-    SetBkMode(image_.dc(), TRANSPARENT);
-    SetTextColor(image_.dc(), Translate(foreColor_));
+}
+
+void ControlSurface::FillBack(const RECT& area) {
+    if (area.empty()) return;
+    // A system colour fills with the system's own brush: nothing to make or keep per control.
+    COLORREF known = 0;
+    if ((backColor_ & 0xFFFFFF00u) == 0x80000000u && OleTranslateColor(backColor_, 0, &known) == S_OK) {
+        FillRect(hDC(), &area, static_cast<HBRUSH>((backColor_ & 0xFF) + 1));
+        return;
+    }
+    const COLORREF colour = Translate(backColor_);
+    if (!backBrush_ || colour != backColour_) {
+        backBrush_ = GdiObject(CreateSolidBrush(colour));
+        backColour_ = colour;
+    }
+    FillRect(hDC(), &area, backBrush_.get());
 }
 
 void ControlSurface::Move(const RECT& pixels) {
@@ -111,7 +121,7 @@ void ControlSurface::SetMaskColour(COLORREF colour) {
 
 void ControlSurface::SetForeColor(uint32_t oleColour) {
     foreColor_ = oleColour;
-    if (image_) SetTextColor(image_.dc(), Translate(oleColour));
+    if (image_) SetTextColor(hDC(), Translate(oleColour));
 }
 
 void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
@@ -121,10 +131,12 @@ void ControlSurface::SetFont(std::shared_ptr<StdFont> font) {
     if (image_) {
         // The image's own font is the one that goes back at the end; later fonts replace each other.
         if (fontSelection_)
-            SelectObject(image_.dc(), font->hFont());
+            SelectObject(hDC(), font->hFont());
         else
-            fontSelection_ = ScopedSelect(image_.dc(), font->hFont());
+            fontSelection_ = ScopedSelect(hDC(), font->hFont());
     }
+    // The same font again (a control sets it before each caption) keeps the listener it has.
+    if (font == font_ && fontListener_) return;
     if (font_ && fontListener_) font_->RemoveListener(fontListener_);
     font_ = std::move(font);
     // The surface follows changes of its font object: the next text uses the new handle.
@@ -158,35 +170,52 @@ void ControlSurface::SetEnabled(bool enabled) {
 
 void ControlSurface::Cls() {
     CurrentX = CurrentY = 0;
-    if (!image_) return;
-    RECT all{0, 0, size_.cx, size_.cy};
-    GdiObject back(CreateSolidBrush(Translate(backColor_)));
-    FillRect(image_.dc(), &all, back.get());
+    if (image_) FillBack(RECT{0, 0, size_.cx, size_.cy});
 }
+
+namespace {
+
+// Calls each(start, length) for every line of the text, as SplitLines cuts it, without copying:
+// controls measure their captions on every repaint.
+template <typename Each> void ForEachLine(const std::string& text, Each each) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        each(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    each(start, text.size() - start);
+}
+
+} // namespace
 
 int ControlSurface::TextWidth(const std::string& text) const {
     int widest = 0;
-    for (const std::string& line : SplitLines(text)) {
+    if (!image_) return widest;
+    ForEachLine(text, [&](size_t start, size_t length) {
         SIZE s;
-        if (image_ && GetTextExtentPoint32(image_.dc(), line.c_str(), static_cast<int>(line.size()), &s))
+        if (GetTextExtentPoint32(hDC(), text.data() + start, static_cast<int>(length), &s))
             widest = std::max<int>(widest, s.cx);
-    }
+    });
     return widest;
 }
 
 int ControlSurface::TextHeight(const std::string& text) const {
     SIZE s;
-    if (!image_ || !GetTextExtentPoint32(image_.dc(), "X", 1, &s)) return 0;
-    return s.cy * static_cast<int>(SplitLines(text).size());
+    if (!image_ || !GetTextExtentPoint32(hDC(), "X", 1, &s)) return 0;
+    int lines = 0;
+    ForEachLine(text, [&](size_t, size_t) { ++lines; });
+    return s.cy * lines;
 }
 
 void ControlSurface::Print(const std::string& text) {
     if (!image_) return;
     for (const std::string& line : SplitLines(text)) {
-        TextOut(image_.dc(), static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
+        TextOut(hDC(), static_cast<int>(std::lround(CurrentX)), static_cast<int>(std::lround(CurrentY)),
                 line.c_str(), static_cast<int>(line.size()));
         SIZE s;
-        GetTextExtentPoint32(image_.dc(), "X", 1, &s);
+        GetTextExtentPoint32(hDC(), "X", 1, &s);
         CurrentX = 0;
         CurrentY += s.cy;
     }
@@ -233,9 +262,8 @@ LRESULT ControlSurface::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         }
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
-        return *PaintMessage(hwnd, msg, [this](HDC dc) {
-            if (image_) BitBlt(dc, 0, 0, size_.cx, size_.cy, image_.dc(), 0, 0, SRCCOPY);
-        });
+        PaintDrawnSurface(hwnd); // the image is the window's surface: nothing to copy
+        return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (focus_) {

@@ -1,8 +1,9 @@
 // A control's drawing surface: its child window and the persistent image behind it.
 //
 // The control draws into the image (hDC) and pushes it to the window with Refresh; the window's own
-// repaints are served from the image without calling the control. The surface also keeps what the
-// host surface offers a control: back and fore colour, font, text position, enabled state, mouse
+// repaints are served from the image without calling the control. The image is the window's own
+// surface, drawn through a surface context, so a control holds one picture, not two. The surface also keeps
+// what the host surface offers a control: back and fore colour, font, text position, enabled state, mouse
 // pointer and icon, and the unit conversions (twips, pixels, HiMetric).
 #pragma once
 #include <cstdint>
@@ -50,7 +51,7 @@ class ControlSurface {
     void Destroy();
 
     HWND hWnd() const { return hwnd_; }
-    HDC hDC() const { return image_.dc(); }
+    HDC hDC() const { return static_cast<HDC>(image_.get()); }
     int ScaleWidth() const { return size_.cx; }
     int ScaleHeight() const { return size_.cy; }
 
@@ -108,14 +109,18 @@ class ControlSurface {
 
   private:
     void MakeImage(int width, int height);
+    // Fills the image with the back colour within a rectangle, with a brush kept for that colour.
+    void FillBack(const RECT& area);
     void PointerChanged();
     LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
-    MemoryDC image_;
+    OwnedDC image_;              // draws into the window's surface
     ScopedSelect fontSelection_; // in image_, so declared after it
     SIZE size_;
+    GdiObject backBrush_; // of backColour_ when it is not a system colour
+    COLORREF backColour_ = CLR_NONE;
     uint32_t backColor_ = 0x8000000F;
     uint32_t foreColor_ = 0x80000012;
     std::shared_ptr<StdFont> font_ = std::make_shared<StdFont>();

@@ -122,9 +122,32 @@ void Form::CreateWindow() {
 }
 
 Form::Entry* Form::EntryOf(const Extender& extender) {
-    for (Entry& e : entries_)
-        if (e.extender.get() == &extender) return &e;
-    return nullptr;
+    auto found = entryIndex_.find(&extender);
+    return found == entryIndex_.end() ? nullptr : &entries_[found->second];
+}
+
+std::string Form::NameKey(const std::string& name, int16_t index) {
+    // The index goes first: it holds no ':', so no name can make the key of another control.
+    std::string key = std::to_string(index) + ':';
+    key.reserve(key.size() + name.size());
+    for (char c : name)
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::shared_ptr<Extender> Form::FindReference(const std::string& reference) const {
+    // "Name(2)" names element 2 of an array, as ControlReference writes it.
+    const size_t open = reference.rfind('(');
+    if (open != std::string::npos && reference.size() > open + 2 && reference.back() == ')') {
+        const std::string digits = reference.substr(open + 1, reference.size() - open - 2);
+        const bool plain =
+            digits.size() <= 5 && (digits == "0" || digits[0] != '0') &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (plain && std::stoi(digits) <= 32767)
+            if (auto found = Find(reference.substr(0, open), static_cast<int16_t>(std::stoi(digits))))
+                return found;
+    }
+    return Find(reference, -1);
 }
 
 void Form::PlaceSurface(Entry& e) {
@@ -291,6 +314,9 @@ void Form::Rename(Extender& extender, const std::string& name) {
     const std::string newReference = ControlReference(name, index);
     for (Entry& inside : entries_)
         if (NamesEqual(inside.container, oldReference)) inside.container = newReference;
+    auto held = byName_.extract(NameKey(extender.Name(), index));
+    held.key() = NameKey(name, index);
+    byName_.insert(std::move(held));
     extender.SetName(name);
     TellAmbientChanged("DisplayName", &extender);
 }
@@ -343,11 +369,16 @@ const ClassInfo& Form::Class() const {
 }
 
 Form::Entry& Form::Place(ObjectRef object, const std::string& name, int16_t index,
-                         const std::shared_ptr<Extender>& container) {
+                         const std::shared_ptr<Extender>& container, const ExtenderValues* stored) {
     auto extender = std::make_shared<Extender>(object);
     extender->SetName(name);
     extender->SetRawIndex(index);
     extender->SetParent(container ? ObjectRef(container) : ObjectRef(shared_from_this()));
+    // Before the form listens: the window is made once, where and as the control will be.
+    if (stored) {
+        extender->Move(stored->left, stored->top, stored->width, stored->height);
+        extender->SetVisible(stored->visible);
+    }
     Entry e;
     e.extender = extender;
     e.control = std::dynamic_pointer_cast<UserControl>(object);
@@ -355,7 +386,9 @@ Form::Entry& Form::Place(ObjectRef object, const std::string& name, int16_t inde
     if (container) e.container = ControlReference(container->Name(), container->RawIndex());
     if (e.control) e.control->SetSite(e.site.get());
     entries_.push_back(std::move(e));
+    entryIndex_.emplace(extender.get(), entries_.size() - 1);
     order_.push_back(extender);
+    byName_.emplace(NameKey(name, index), extender);
     PlaceSurface(entries_.back());
     extender->SetChangeListener(
         [this](Extender& x, const std::string& property) { ExtenderChanged(x, property); });
@@ -385,9 +418,8 @@ std::shared_ptr<Extender> Form::Add(const std::string& progId, const std::string
 }
 
 std::shared_ptr<Extender> Form::Find(const std::string& name, int16_t index) const {
-    for (const auto& e : order_)
-        if (NamesEqual(e->Name(), name) && e->RawIndex() == index) return e;
-    return nullptr;
+    auto found = byName_.find(NameKey(name, index));
+    return found == byName_.end() ? nullptr : found->second;
 }
 
 std::shared_ptr<UserControl> Form::ControlOf(const Extender& extender) {
@@ -405,8 +437,7 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
         std::string place = "/controls/" + std::to_string(i);
         std::shared_ptr<Extender> container;
         if (!r.container.empty()) {
-            for (const auto& e : form->order_)
-                if (NamesEqual(ControlReference(e->Name(), e->RawIndex()), r.container)) container = e;
+            container = form->FindReference(r.container);
             if (!container)
                 throw FormFileError(errInvalidFileFormat, fileName, place + "/container",
                                     "\"" + r.container + "\" names no control listed before this one");
@@ -421,11 +452,10 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
             throw FormFileError(errInvalidFileFormat, fileName, place + "/progId",
                                 "cannot create \"" + r.progId + "\": " + e.Description());
         }
-        Entry& e = form->Place(object, r.name, r.index, container);
+        Entry& e = form->Place(object, r.name, r.index, container, &r.extender);
         Extender& x = *e.extender;
-        x.Move(r.extender.left, r.extender.top, r.extender.width, r.extender.height);
-        x.SetVisible(r.extender.visible);
-        x.SetAlign(r.extender.align);
+        // Placing a control that is not aligned leaves the others where they are.
+        if (r.extender.align != x.Align()) x.SetAlign(r.extender.align);
         x.SetToolTipText(r.extender.toolTipText);
         x.SetTag(r.extender.tag);
         x.SetDefault(r.extender.isDefault);
@@ -446,6 +476,8 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
             }
         }
     }
+    // A control that changed its own size while reading is laid out again if aligned.
+    form->Arrange();
     form->modified_ = false;
     return form;
 }
@@ -517,7 +549,9 @@ void Form::Unload() {
     // Later controls first: a container outlives what it holds.
     std::vector<Entry> entries = std::move(entries_);
     entries_.clear();
+    entryIndex_.clear();
     order_.clear();
+    byName_.clear();
     // A control hears nothing more of its window once the form goes (destroying a focused window
     // would otherwise tell the ended control that it lost the focus).
     for (Entry& e : entries)

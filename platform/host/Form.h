@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "uxkit2/host/DispatchObject.h"
@@ -118,10 +119,16 @@ class Form : public DispatchObject {
         bool ready = false; // initialised and read: from now on it hears of resizes
         bool shown = false; // has had its first Show, and the Resize that follows it
     };
+    // stored: the position, size and visibility the control is loaded with, so that its window is
+    // made as it will stay (nullptr: a new control, placed at the extender's defaults).
     Entry& Place(ObjectRef object, const std::string& name, int16_t index,
-                 const std::shared_ptr<Extender>& container);
+                 const std::shared_ptr<Extender>& container, const ExtenderValues* stored = nullptr);
     void CreateWindow();
     Entry* EntryOf(const Extender& extender);
+    // The key of a control's name and index in byName_: names compare without regard to case.
+    static std::string NameKey(const std::string& name, int16_t index);
+    // The control a reference ("Name" or "Name(2)") names, or nullptr.
+    std::shared_ptr<Extender> FindReference(const std::string& reference) const;
     void PlaceSurface(Entry& e);
     // Shows a started control. The first time, the control also hears Resize after Show, as the
     // lifecycle has it: a control loaded with a stored size lays itself out for the size it has.
@@ -144,6 +151,9 @@ class Form : public DispatchObject {
     std::shared_ptr<ControlsCollection> controls_;
     std::vector<Entry> entries_;
     std::vector<std::shared_ptr<Extender>> order_;
+    // Forms hold thousands of controls: finding one by name or by extender takes no walk.
+    std::unordered_map<std::string, std::shared_ptr<Extender>> byName_;
+    std::unordered_map<const Extender*, size_t> entryIndex_; // into entries_
     bool modified_ = false;
     ChangeHook changeHook_;
     HWND hwnd_ = 0;

@@ -177,6 +177,7 @@ void WindowManager::drawFrame(HWND h, int look) {
             Fill(bm, RECT{e.right - 1, e.top, e.right, e.bottom}, hl);
         }
     }
+    surfaceDrawn(h, RECT{0, 0, bm.width, bm.height});
     surfaceChanged();
 }
 

@@ -582,6 +582,15 @@ HDC GetWindowDC(HWND hwnd); // the whole window, frame included
 // Where a child window holds this colour its parent shows through. CLR_NONE switches it off.
 BOOL SetWindowMaskColour(HWND hwnd, COLORREF colour);
 
+// A window that keeps its own picture draws straight into its surface, at any time, through a
+// surface context: there is no second image to copy from, and its WM_PAINT has nothing to draw, only
+// PaintDrawnSurface to call. The context covers the whole window, frame included, follows the window
+// when it is resized, draws nothing once the window is gone, and is deleted with DeleteDC.
+HDC CreateSurfaceDC(HWND hwnd);
+// Ends a paint of a window whose surface already holds its picture: validates the update area and
+// has the screen composed again, as BeginPaint and EndPaint would without drawing anything.
+BOOL PaintDrawnSurface(HWND hwnd);
+
 // ---- cursors ------------------------------------------------------------------------------------
 
 constexpr uint32_t IDC_ARROW = 32512;

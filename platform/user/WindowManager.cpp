@@ -54,13 +54,15 @@ WindowManager::WindowManager(System& s) : sys(s) {
     // a window changed: like a real screen, the windows paint over it.
     gdi.screenSurface = [this]() {
         if (!screen_ || composedGeneration_ != generation_) screenImage();
+        screenDrawn_ = true;
         return screen_.get();
     };
     gdi.sysColourListeners.push_back([this] {
         sendToAll(WM_SYSCOLORCHANGE, 0, 0);
+        layoutChanged(); // the desktop's colour too
         for (HWND h : std::vector<HWND>(topLevels_)) {
-            if (Window* w = window(h)) {
-                w->frameDirty = true;
+            if (window(h)) {
+                frameChanged(h);
                 invalidate(h, nullptr, true, true);
             }
         }
@@ -216,6 +218,7 @@ HWND WindowManager::create(DWORD exStyle, const std::string& className, const st
     w->surface = std::make_unique<gdi::Bitmap>(cx, cy, 32);
     HWND h = sys.handles().add(std::move(w));
     Window* win = window(h);
+    orderChanged();
     if (win->parent) {
         // New child windows go to the bottom of their siblings: creation order is tab order.
         window(win->parent)->children.push_back(h);
@@ -262,7 +265,7 @@ HWND WindowManager::create(DWORD exStyle, const std::string& className, const st
     }
     if (!window(h)) return 0;
     invalidate(h, nullptr, true, false);
-    window(h)->frameDirty = true;
+    frameChanged(h);
     return h;
 }
 
@@ -292,6 +295,7 @@ void WindowManager::sendNcDestroy(HWND h) {
     if (lastMouseWindow_ == h) lastMouseWindow_ = 0;
     if (lastClick_.hwnd == h) lastClick_ = Click{};
     unlinkWindow(h);
+    orderChanged(); // the composition order holds the windows themselves
     sys.handles().destroy(h);
 }
 
@@ -308,6 +312,7 @@ bool WindowManager::destroy(HWND h) {
     if (!w) return true;
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     w->style &= ~WS_VISIBLE;
+    if (wasVisible) layoutChanged();
     windowGoing(h);
     if (wasVisible) surfaceChanged();
     w = window(h);
@@ -333,8 +338,9 @@ void WindowManager::setParent(HWND h, HWND parent) {
         w->style &= ~WS_CHILD;
         linkTopLevel(h);
     }
+    layoutChanged();
     invalidate(h, nullptr, true, true);
-    w->frameDirty = true;
+    frameChanged(h);
     surfaceChanged();
     backend().windowsChanged();
 }
@@ -424,7 +430,7 @@ LRESULT WindowManager::defaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SETTEXT:
         w->text = lp ? reinterpret_cast<const char*>(lp) : "";
-        w->frameDirty = true;
+        frameChanged(h);
         drawFrame(h);
         return TRUE;
     case WM_GETTEXT: {
@@ -821,6 +827,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
                 tl.erase(me);
                 ow = std::find(tl.begin(), tl.end(), w->owner);
                 tl.insert(ow, hwnd);
+                m.layoutChanged();
                 m.surfaceChanged();
             }
         }
@@ -833,13 +840,16 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     case GWL_STYLE: {
         previous = static_cast<LONG>(w->style);
         w->style = static_cast<DWORD>(value);
-        w->frameDirty = true;
+        // Visibility and the frame's size go with the style.
+        if (w->style != static_cast<DWORD>(previous)) m.layoutChanged();
+        m.frameChanged(hwnd);
         return previous;
     }
     case GWL_EXSTYLE:
         previous = static_cast<LONG>(w->exStyle);
         w->exStyle = static_cast<DWORD>(value);
-        w->frameDirty = true;
+        if (w->exStyle != static_cast<DWORD>(previous)) m.layoutChanged();
+        m.frameChanged(hwnd);
         return previous;
     case GWL_USERDATA:
         previous = w->userData;

@@ -65,6 +65,33 @@ struct Window : Object {
     COLORREF mask = CLR_NONE;
     bool destroying = false;
     bool created = false;
+
+    // The window manager's bookkeeping: the window's place in paint order (valid for one ordering of
+    // the windows), the ordering in which it was queued for painting, and the part of its surface
+    // already reported drawn since the screen was last composed.
+    uint64_t paintOrder = 0;
+    uint64_t paintOrdering = 0;
+    uint64_t queuedOrdering = 0;
+    uint64_t drawnEpoch = 0;
+    RECT drawn;
+};
+
+// Screen rectangles whose pixels changed, or the whole screen. A handful of rectangles is kept; more
+// are merged, which composes a little more than changed but keeps every addition cheap.
+struct DirtyRegion {
+    bool all = false;
+    std::vector<RECT> rects;
+
+    void add(const RECT& r);
+    void addAll() {
+        all = true;
+        rects.clear();
+    }
+    void clear() {
+        all = false;
+        rects.clear();
+    }
+    bool empty() const { return !all && rects.empty(); }
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -131,19 +158,44 @@ class WindowManager {
     // ---- painting and composition (WindowPainting.cpp) ----
     void invalidate(HWND h, const RECT* clientRect, bool erase, bool children);
     void validate(HWND h, const RECT* clientRect);
+    // The frame is drawn again with the window's next paint.
+    void frameChanged(HWND h);
     HDC makeDC(HWND h, bool wholeWindow, const std::optional<RECT>& clientClip);
     gdi::Bitmap* surfaceOf(HWND h) const;
+    // Something on the screen may have changed: a screen context composes the screen again before it
+    // draws on it.
     void surfaceChanged() { ++generation_; }
     uint64_t generation() const { return generation_; }
-    HWND nextWindowToPaint() const;
+    // Part of a window's surface (window coordinates) was drawn: only that part of the screen is
+    // composed again. Device contexts of windows report what they draw on their own; code that writes
+    // a window's surface directly reports it here.
+    void surfaceDrawn(HWND h, const RECT& windowRect);
+    // A device context of the window reached for its surface to draw: its visible part (the whole
+    // window when it has none) is reported drawn, once per composition of the screen.
+    void noteDrawn(Window& w, const gdi::DC& dc);
+    // Windows were moved, shown, hidden, restacked, reparented or restyled: the paint order and the
+    // order of composition are worked out again, and the whole screen is composed again.
+    void layoutChanged();
+    // The first window in paint order (top-level windows from the top, each window before its
+    // children) with a pending update or frame. Pending windows wait in a queue in that order, so
+    // finding the next one does not walk the windows.
+    HWND nextWindowToPaint();
     void paintNow(HWND h);
     void paintAll(); // every pending WM_PAINT, depth first
     // The screen image: the desktop colour under every visible top-level window and its children.
+    // Only what changed since it was last composed is composed again.
     const gdi::Bitmap& screenImage();
+    // What the next screenImage() composes again, in screen coordinates.
+    const DirtyRegion& screenDirty() const { return screenDirty_; }
     // One window and its children as they are on the screen, in a bitmap of the window's size.
     std::unique_ptr<gdi::Bitmap> windowImage(HWND h);
     // A top-level window and its children alone, for a backend that shows each window by itself.
     std::unique_ptr<gdi::Bitmap> composeWindow(HWND h);
+    // Composes a part (window coordinates) of such an image again, in place.
+    void composeWindowPart(HWND h, gdi::Bitmap& image, const RECT& part);
+    // What changed on the screen since the last call (screen coordinates), for a backend that keeps
+    // window images of its own; `out` is overwritten.
+    void takeBackendDirty(DirtyRegion& out);
     void setScreenSize(int w, int h);
 
     // ---- non-client area (NonClient.cpp) ----
@@ -246,6 +298,26 @@ class WindowManager {
     void composeInto(gdi::Bitmap& target, HWND h, POINT origin, const RECT& clip);
     bool takeTimer(MSG* out, HWND filter);
 
+    // A visible window in the order of composition (bottom to top, each window before its children),
+    // where it lies on the screen and what its ancestors' client areas leave of it.
+    struct Layer {
+        Window* window = nullptr;
+        POINT origin;   // the surface's top-left on the screen
+        RECT bounds;    // the part of the surface that can show, in screen coordinates
+        size_t end = 0; // one past the window's last descendant
+    };
+    void orderChanged();
+    void orderForPaint();
+    void queuePaint(Window& w, HWND h);
+    void stackLayers();
+    void gridLayers();
+    // The layers among [first, last) that may show in `area`, in order, into candidates_; false when
+    // the area covers so much of the grid that walking all of them costs less.
+    bool layersIn(const RECT& area, size_t first, size_t last);
+    // Composes the layers [first, last) within `area` (screen coordinates) onto `target`, whose
+    // top-left is at `shift` on the screen, over the desktop colour.
+    void composeLayers(gdi::Bitmap& target, POINT shift, size_t first, size_t last, const RECT& area);
+
     Backend* backend_ = nullptr;
     std::unordered_map<WNDPROC, std::shared_ptr<const WindowProcedure>> procs_;
     WNDPROC nextProc_ = 0x00A00001;
@@ -290,6 +362,27 @@ class WindowManager {
     std::unique_ptr<gdi::Bitmap> screen_;
     uint64_t generation_ = 1;
     uint64_t composedGeneration_ = 0;
+    bool screenDrawn_ = false; // drawn on through a screen context since it was composed
+
+    // Windows waiting for WM_PAINT: a heap of (place in paint order, window), smallest first. Entries
+    // whose window was painted or went are dropped as they come to the top.
+    std::vector<std::pair<uint64_t, HWND>> paintQueue_;
+    uint64_t paintOrdering_ = 0;
+    bool paintOrderValid_ = false;
+
+    std::vector<Layer> layers_;
+    bool layersValid_ = false;
+    // A grid over the layers' bounds: per cell, the layers reaching into it, in order (cellLayers_
+    // from cellStart_[cell] to cellStart_[cell + 1]). Composing a small area looks at the layers of
+    // the few cells it touches, not at every window.
+    RECT gridArea_;
+    int cellSize_ = 1, gridColumns_ = 0;
+    std::vector<uint32_t> cellStart_;
+    std::vector<uint32_t> cellLayers_;
+    std::vector<uint32_t> candidates_;
+    DirtyRegion screenDirty_;
+    DirtyRegion backendDirty_;
+    uint64_t drawnEpoch_ = 1; // moves on whenever dirty rectangles are taken
 };
 
 WindowManager& wm();

@@ -5,8 +5,16 @@
 // window's pixels survive whatever covers it. The screen is composed from the surfaces: top-level
 // windows bottom to top, each followed by its children bottom to top, clipped to the parent's client
 // area. A window with a mask colour is transparent where its surface holds that colour.
+//
+// What a change costs follows what changed. Windows with a pending paint wait in a queue in paint
+// order; the windows are walked only when their order changed. Drawing in a window reports the
+// screen rectangle it may have changed, and the screen is composed again there only, from a list of
+// the visible windows in composition order that is made again only when the windows are moved,
+// shown, hidden or restacked.
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 
 #include "uxkit2/user/WindowManager.h"
 
@@ -22,7 +30,38 @@ RECT UnionRects(const RECT& a, const RECT& b) {
                 std::max(a.bottom, b.bottom)};
 }
 
+bool Contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+int64_t Area(const RECT& r) {
+    return r.empty() ? 0 : static_cast<int64_t>(r.width()) * r.height();
+}
+
+constexpr size_t kMostDirtyRects = 16;
+constexpr auto kFirstInPaintOrder = std::greater<std::pair<uint64_t, HWND>>();
+
 } // namespace
+
+void DirtyRegion::add(const RECT& r) {
+    if (all || r.empty()) return;
+    for (const RECT& e : rects)
+        if (Contains(e, r)) return;
+    std::erase_if(rects, [&](const RECT& e) { return Contains(r, e); });
+    if (rects.size() < kMostDirtyRects) {
+        rects.push_back(r);
+        return;
+    }
+    // Full: the new rectangle joins the one it enlarges least.
+    size_t best = 0;
+    int64_t growth = INT64_MAX;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        int64_t g = Area(UnionRects(rects[i], r)) - Area(rects[i]);
+        if (g < growth) best = i, growth = g;
+    }
+    rects[best] = UnionRects(rects[best], r);
+}
 
 POINT WindowManager::screenOrigin(HWND h) const {
     Window* w = window(h);
@@ -74,6 +113,7 @@ void WindowManager::raise(HWND h) {
         for (auto it = owned.rbegin(); it != owned.rend(); ++it)
             raise(*it);
     }
+    layoutChanged();
     surfaceChanged();
 }
 
@@ -93,6 +133,7 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     bool sized = !(pos.flags & SWP_NOSIZE) && (pos.cx != w->rect.width() || pos.cy != w->rect.height());
     if (!moved) done |= SWP_NOMOVE;
     if (!sized) done |= SWP_NOSIZE;
+    if (moved || sized) layoutChanged();
     if (moved) OffsetRect(&w->rect, pos.x - w->rect.left, pos.y - w->rect.top);
     if (sized) {
         w->rect.right = w->rect.left + pos.cx;
@@ -106,8 +147,8 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
                 std::memcpy(fresh->row(yy), w->surface->row(yy), static_cast<size_t>(cw) * 4);
         }
         w->surface = std::move(fresh);
-        w->frameDirty = true;
         w->update.reset();
+        frameChanged(h);
         invalidate(h, nullptr, true, false);
     }
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
@@ -115,7 +156,8 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     if (pos.flags & SWP_SHOWWINDOW) {
         if (!(w->style & WS_VISIBLE)) {
             w->style |= WS_VISIBLE;
-            w->frameDirty = true;
+            layoutChanged();
+            frameChanged(h);
             invalidate(h, nullptr, true, false);
         } else {
             done &= ~SWP_SHOWWINDOW;
@@ -124,6 +166,7 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     if (pos.flags & SWP_HIDEWINDOW) {
         if (w->style & WS_VISIBLE) {
             w->style &= ~WS_VISIBLE;
+            layoutChanged();
             windowGoing(h);
         } else {
             done &= ~SWP_HIDEWINDOW;
@@ -153,6 +196,7 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
             }
         }
     }
+    layoutChanged();
     surfaceChanged();
     if (topLevel && !(pos.flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) &&
         !(w->exStyle & WS_EX_NOACTIVATE) && !(pos.flags & SWP_HIDEWINDOW))
@@ -219,6 +263,7 @@ void WindowManager::invalidate(HWND h, const RECT* r, bool erase, bool children)
     if (!add.empty()) {
         w->update = UnionRects(w->update.value_or(RECT{}), add);
         if (erase) w->eraseNeeded = true;
+        queuePaint(*w, h);
     }
     if (children)
         for (HWND c : w->children)
@@ -256,6 +301,13 @@ void WindowManager::validate(HWND h, const RECT* r) {
     w->update = u;
 }
 
+void WindowManager::frameChanged(HWND h) {
+    Window* w = window(h);
+    if (!w) return;
+    w->frameDirty = true;
+    queuePaint(*w, h);
+}
+
 gdi::Bitmap* WindowManager::surfaceOf(HWND h) const {
     Window* w = window(h);
     if (!w || !w->surface || w->surface->width <= 0 || w->surface->height <= 0) return nullptr;
@@ -269,7 +321,15 @@ HDC WindowManager::makeDC(HWND h, bool wholeWindow, const std::optional<RECT>& c
     auto dc = std::make_unique<gdi::DC>();
     dc->type = gdi::DCType::Window;
     dc->hwnd = h;
-    dc->surfaceProvider = [this, h]() { return surfaceOf(h); };
+    // Whatever reaches for the surface may draw in the DC's visible part, which is reported drawn
+    // once per composition of the screen.
+    dc->surfaceProvider = [this, raw = dc.get()]() -> gdi::Bitmap* {
+        Window* target = window(raw->hwnd);
+        if (!target || !target->surface || target->surface->width <= 0 || target->surface->height <= 0)
+            return nullptr;
+        noteDrawn(*target, *raw);
+        return target->surface.get();
+    };
     RECT off = clientOffsetRect(*w);
     RECT whole{0, 0, w->rect.width(), w->rect.height()};
     if (wholeWindow) {
@@ -292,17 +352,81 @@ HDC WindowManager::makeDC(HWND h, bool wholeWindow, const std::optional<RECT>& c
     return sys.handles().add(std::move(dc));
 }
 
-HWND WindowManager::nextWindowToPaint() const {
-    std::function<HWND(HWND)> find = [&](HWND h) -> HWND {
+void WindowManager::noteDrawn(Window& w, const gdi::DC& dc) {
+    RECT part = dc.visible.value_or(RECT{0, 0, w.rect.width(), w.rect.height()});
+    if (w.drawnEpoch == drawnEpoch_ && Contains(w.drawn, part)) return;
+    surfaceDrawn(dc.hwnd, part);
+}
+
+void WindowManager::surfaceDrawn(HWND h, const RECT& windowRect) {
+    Window* w = window(h);
+    if (!w) return;
+    RECT part = IntersectRects(windowRect, RECT{0, 0, w->rect.width(), w->rect.height()});
+    if (part.empty()) return;
+    w->drawn = w->drawnEpoch == drawnEpoch_ ? UnionRects(w->drawn, part) : part;
+    w->drawnEpoch = drawnEpoch_;
+    // A hidden window shows nothing; showing it changes the layout, which composes everything.
+    if (!visible(h)) return;
+    POINT o = screenOrigin(h);
+    OffsetRect(&part, o.x, o.y);
+    screenDirty_.add(part);
+    backendDirty_.add(part);
+}
+
+void WindowManager::orderChanged() {
+    paintOrderValid_ = false;
+    layersValid_ = false;
+}
+
+void WindowManager::layoutChanged() {
+    orderChanged();
+    screenDirty_.addAll();
+    backendDirty_.addAll();
+}
+
+void WindowManager::queuePaint(Window& w, HWND h) {
+    // A window outside the current order (hidden, or the order is to be made again) is found when
+    // the order is made.
+    if (!paintOrderValid_ || w.paintOrdering != paintOrdering_ || w.queuedOrdering == paintOrdering_) return;
+    w.queuedOrdering = paintOrdering_;
+    paintQueue_.emplace_back(w.paintOrder, h);
+    std::push_heap(paintQueue_.begin(), paintQueue_.end(), kFirstInPaintOrder);
+}
+
+void WindowManager::orderForPaint() {
+    ++paintOrdering_;
+    paintQueue_.clear();
+    uint64_t next = 0;
+    // Windows under a hidden or minimised window are never painted, so they get no place.
+    std::function<void(HWND)> place = [&](HWND h) {
         Window* w = window(h);
-        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return 0;
-        if (w->update || w->frameDirty) return h;
+        if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) return;
+        w->paintOrder = next++;
+        w->paintOrdering = paintOrdering_;
+        if (w->update || w->frameDirty) {
+            // Placed in ascending order, the queue is a heap already.
+            w->queuedOrdering = paintOrdering_;
+            paintQueue_.emplace_back(w->paintOrder, h);
+        }
         for (HWND c : w->children)
-            if (HWND f = find(c)) return f;
-        return 0;
+            place(c);
     };
     for (HWND t : topLevels_)
-        if (HWND f = find(t)) return f;
+        place(t);
+    paintOrderValid_ = true;
+}
+
+HWND WindowManager::nextWindowToPaint() {
+    if (!paintOrderValid_) orderForPaint();
+    while (!paintQueue_.empty()) {
+        auto [order, h] = paintQueue_.front();
+        Window* w = window(h);
+        bool placed = w && w->paintOrdering == paintOrdering_ && w->paintOrder == order;
+        if (placed && (w->update || w->frameDirty)) return h;
+        std::pop_heap(paintQueue_.begin(), paintQueue_.end(), kFirstInPaintOrder);
+        paintQueue_.pop_back();
+        if (placed) w->queuedOrdering = 0;
+    }
     return 0;
 }
 
@@ -358,18 +482,173 @@ void WindowManager::composeInto(gdi::Bitmap& target, HWND h, POINT origin, const
     }
 }
 
-const gdi::Bitmap& WindowManager::screenImage() {
-    gdi::GdiState& g = sys.service<gdi::GdiState>();
-    if (!screen_ || screen_->width != g.screenWidth || screen_->height != g.screenHeight)
-        screen_ = std::make_unique<gdi::Bitmap>(g.screenWidth, g.screenHeight, 32);
-    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-    std::fill(screen_->px.begin(), screen_->px.end(), desktop);
-    RECT all{0, 0, screen_->width, screen_->height};
+void WindowManager::stackLayers() {
+    layers_.clear();
+    std::function<void(HWND, POINT, const RECT&)> stack = [&](HWND h, POINT origin, const RECT& clip) {
+        Window* w = window(h);
+        if (!w->surface) return;
+        size_t index = layers_.size();
+        RECT bounds =
+            IntersectRects(MakeRect(origin.x, origin.y, w->surface->width, w->surface->height), clip);
+        layers_.push_back(Layer{w, origin, bounds, 0});
+        RECT off = clientOffsetRect(*w);
+        RECT clientArea =
+            MakeRect(origin.x + off.left, origin.y + off.top, off.right - off.left, off.bottom - off.top);
+        RECT childClip = IntersectRects(clip, clientArea);
+        if (!childClip.empty()) {
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+                Window* c = window(*it);
+                if (!c || !(c->style & WS_VISIBLE) || (c->style & WS_MINIMIZE)) continue;
+                stack(*it, POINT{clientArea.left + c->rect.left, clientArea.top + c->rect.top}, childClip);
+            }
+        }
+        layers_[index].end = layers_.size();
+    };
+    const RECT unclipped{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
     for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
         Window* w = window(*it);
         if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE)) continue;
-        composeInto(*screen_, *it, POINT{w->rect.left, w->rect.top}, all);
+        stack(*it, POINT{w->rect.left, w->rect.top}, unclipped);
     }
+    gridLayers();
+    layersValid_ = true;
+}
+
+void WindowManager::gridLayers() {
+    constexpr int64_t kMostCells = 4096;
+    gridArea_ = RECT{};
+    for (const Layer& l : layers_)
+        gridArea_ = UnionRects(gridArea_, l.bounds);
+    cellSize_ = 128;
+    while (static_cast<int64_t>((gridArea_.width() + cellSize_ - 1) / cellSize_) *
+               ((gridArea_.height() + cellSize_ - 1) / cellSize_) >
+           kMostCells)
+        cellSize_ *= 2;
+    gridColumns_ = (gridArea_.width() + cellSize_ - 1) / cellSize_;
+    const int rows = (gridArea_.height() + cellSize_ - 1) / cellSize_;
+    const size_t cells = static_cast<size_t>(gridColumns_) * rows;
+    // Counted first, then filled: one array for all cells.
+    cellStart_.assign(cells + 1, 0);
+    auto forCells = [&](const RECT& b, auto&& fn) {
+        if (b.empty()) return;
+        int x0 = (b.left - gridArea_.left) / cellSize_, x1 = (b.right - 1 - gridArea_.left) / cellSize_;
+        int y0 = (b.top - gridArea_.top) / cellSize_, y1 = (b.bottom - 1 - gridArea_.top) / cellSize_;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                fn(static_cast<size_t>(y) * gridColumns_ + x);
+    };
+    for (const Layer& l : layers_)
+        forCells(l.bounds, [&](size_t c) { ++cellStart_[c + 1]; });
+    for (size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
+    cellLayers_.resize(cellStart_[cells]);
+    std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+    for (size_t i = 0; i < layers_.size(); ++i)
+        forCells(layers_[i].bounds, [&](size_t c) { cellLayers_[fill[c]++] = static_cast<uint32_t>(i); });
+}
+
+bool WindowManager::layersIn(const RECT& area, size_t first, size_t last) {
+    constexpr int kMostCellsLookedAt = 16;
+    candidates_.clear();
+    RECT a = IntersectRects(area, gridArea_);
+    if (a.empty()) return true;
+    int x0 = (a.left - gridArea_.left) / cellSize_, x1 = (a.right - 1 - gridArea_.left) / cellSize_;
+    int y0 = (a.top - gridArea_.top) / cellSize_, y1 = (a.bottom - 1 - gridArea_.top) / cellSize_;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCellsLookedAt) return false;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            size_t c = static_cast<size_t>(y) * gridColumns_ + x;
+            for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k)
+                if (cellLayers_[k] >= first && cellLayers_[k] < last) candidates_.push_back(cellLayers_[k]);
+        }
+    if (x0 != x1 || y0 != y1) {
+        std::sort(candidates_.begin(), candidates_.end());
+        candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    }
+    return true;
+}
+
+void WindowManager::composeLayers(gdi::Bitmap& target, POINT shift, size_t first, size_t last,
+                                  const RECT& area) {
+    RECT onTarget = area;
+    OffsetRect(&onTarget, -shift.x, -shift.y);
+    onTarget = IntersectRects(onTarget, RECT{0, 0, target.width, target.height});
+    if (onTarget.empty()) return;
+    COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+    for (int y = onTarget.top; y < onTarget.bottom; ++y)
+        std::fill_n(target.row(y) + onTarget.left, onTarget.width(), desktop);
+    OffsetRect(&onTarget, shift.x, shift.y);
+    auto blit = [&](const Layer& l) {
+        const gdi::Bitmap& s = *l.window->surface;
+        RECT dst = IntersectRects(IntersectRects(l.bounds, onTarget),
+                                  MakeRect(l.origin.x, l.origin.y, s.width, s.height));
+        int n = dst.width();
+        for (int y = dst.top; y < dst.bottom && n > 0; ++y) {
+            const uint32_t* src = s.row(y - l.origin.y) + (dst.left - l.origin.x);
+            uint32_t* out = target.row(y - shift.y) + (dst.left - shift.x);
+            if (l.window->mask == CLR_NONE) {
+                std::memcpy(out, src, static_cast<size_t>(n) * 4);
+            } else {
+                uint32_t key = l.window->mask & gdi::kPixelMask;
+                for (int x = 0; x < n; ++x)
+                    if ((src[x] & gdi::kPixelMask) != key) out[x] = src[x];
+            }
+        }
+    };
+    auto misses = [&](const Layer& l) {
+        return l.bounds.right <= onTarget.left || l.bounds.left >= onTarget.right ||
+               l.bounds.bottom <= onTarget.top || l.bounds.top >= onTarget.bottom;
+    };
+    if (layersIn(onTarget, first, last)) {
+        // A window without a surface shows neither itself nor its descendants.
+        size_t skipUntil = 0;
+        for (uint32_t i : candidates_) {
+            const Layer& l = layers_[i];
+            if (i < skipUntil || misses(l)) continue;
+            if (!l.window->surface) {
+                skipUntil = l.end;
+                continue;
+            }
+            blit(l);
+        }
+        return;
+    }
+    for (size_t i = first; i < last;) {
+        const Layer& l = layers_[i];
+        // A window's descendants lie within it: nothing of them shows where it does not.
+        if (misses(l) || !l.window->surface) {
+            i = l.end;
+            continue;
+        }
+        blit(l);
+        ++i;
+    }
+}
+
+const gdi::Bitmap& WindowManager::screenImage() {
+    gdi::GdiState& g = sys.service<gdi::GdiState>();
+    if (!screen_ || screen_->width != g.screenWidth || screen_->height != g.screenHeight) {
+        screen_ = std::make_unique<gdi::Bitmap>(g.screenWidth, g.screenHeight, 32);
+        screenDirty_.addAll();
+    }
+    // What a screen context drew is not the windows' and goes with the next composition.
+    if (screenDrawn_) screenDirty_.addAll();
+    if (!layersValid_) stackLayers();
+    RECT all{0, 0, screen_->width, screen_->height};
+    // Merged rectangles may overlap: past half the screen, composing it whole costs less.
+    int64_t dirtyArea = 0;
+    for (const RECT& r : screenDirty_.rects)
+        dirtyArea += Area(IntersectRects(r, all));
+    if (dirtyArea > Area(all) / 2) screenDirty_.addAll();
+    if (screenDirty_.all) {
+        composeLayers(*screen_, POINT{}, 0, layers_.size(), all);
+    } else {
+        for (const RECT& r : screenDirty_.rects)
+            composeLayers(*screen_, POINT{}, 0, layers_.size(), r);
+    }
+    screenDirty_.clear();
+    screenDrawn_ = false;
+    ++drawnEpoch_;
     composedGeneration_ = generation_;
     return *screen_;
 }
@@ -381,12 +660,12 @@ std::unique_ptr<gdi::Bitmap> WindowManager::windowImage(HWND h) {
     // What lies behind the window shows through its transparent pixels.
     const gdi::Bitmap& scr = screenImage();
     POINT o = screenOrigin(h);
+    const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
     for (int y = 0; y < img->height; ++y)
         for (int x = 0; x < img->width; ++x) {
             int sx = o.x + x, sy = o.y + y;
-            img->row(y)[x] = (sx >= 0 && sy >= 0 && sx < scr.width && sy < scr.height)
-                                 ? scr.row(sy)[sx]
-                                 : GetSysColor(COLOR_BACKGROUND);
+            img->row(y)[x] =
+                (sx >= 0 && sy >= 0 && sx < scr.width && sy < scr.height) ? scr.row(sy)[sx] : desktop;
         }
     composeInto(*img, h, POINT{0, 0}, RECT{0, 0, img->width, img->height});
     return img;
@@ -401,10 +680,32 @@ std::unique_ptr<gdi::Bitmap> WindowManager::composeWindow(HWND h) {
     return img;
 }
 
+void WindowManager::composeWindowPart(HWND h, gdi::Bitmap& image, const RECT& part) {
+    Window* w = window(h);
+    if (!w) return;
+    if (!layersValid_) stackLayers();
+    size_t first = 0;
+    while (first < layers_.size() && layers_[first].window != w)
+        first = layers_[first].end;
+    size_t last = first < layers_.size() ? layers_[first].end : first;
+    POINT origin{w->rect.left, w->rect.top};
+    RECT area = IntersectRects(part, RECT{0, 0, image.width, image.height});
+    OffsetRect(&area, origin.x, origin.y);
+    composeLayers(image, origin, first, last, area);
+}
+
+void WindowManager::takeBackendDirty(DirtyRegion& out) {
+    out.all = backendDirty_.all;
+    out.rects.swap(backendDirty_.rects);
+    backendDirty_.clear();
+    ++drawnEpoch_;
+}
+
 void WindowManager::setScreenSize(int w, int h) {
     gdi::GdiState& g = sys.service<gdi::GdiState>();
     g.screenWidth = std::max(1, w);
     g.screenHeight = std::max(1, h);
+    layoutChanged();
     surfaceChanged();
 }
 
@@ -507,6 +808,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!(w->style & WS_MINIMIZE)) {
             w->normalRect = w->style & WS_MAXIMIZE ? w->normalRect : w->rect;
             w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+            m.layoutChanged();
             m.windowGoing(hwnd);
         }
         break;
@@ -514,6 +816,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!(w->style & WS_MAXIMIZE)) {
             if (!(w->style & WS_MINIMIZE)) w->normalRect = w->rect;
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            m.layoutChanged();
             RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
             if (w->parent) GetClientRect(w->parent, &area);
             m.setPos(hwnd, 0, area.left, area.top, area.width(), area.height(),
@@ -527,6 +830,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             RECT r = w->normalRect;
             w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+            m.layoutChanged();
             m.setPos(hwnd, 0, r.left, r.top, r.width(), r.height(), flags & ~(SWP_NOSIZE | SWP_NOMOVE));
             return wasVisible;
         }
@@ -605,7 +909,7 @@ BOOL UpdateWindow(HWND hwnd) {
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     WindowManager& m = wm();
     if (!m.window(hwnd)) return FALSE;
-    if (flags & RDW_FRAME) m.window(hwnd)->frameDirty = true;
+    if (flags & RDW_FRAME) m.frameChanged(hwnd);
     if (flags & RDW_INVALIDATE)
         m.invalidate(hwnd, rect, (flags & RDW_ERASE) != 0, (flags & RDW_ALLCHILDREN) != 0);
     if (flags & RDW_UPDATENOW) {
@@ -661,6 +965,7 @@ BOOL SetWindowMaskColour(HWND hwnd, COLORREF colour) {
     Window* w = wm().window(hwnd);
     if (!w) return FALSE;
     w->mask = colour == CLR_NONE ? CLR_NONE : (colour & gdi::kPixelMask);
+    wm().layoutChanged();
     wm().surfaceChanged();
     return TRUE;
 }

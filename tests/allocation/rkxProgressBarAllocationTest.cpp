@@ -1,39 +1,14 @@
 // What setting a progress bar's Value costs: nothing allocated and no object made beyond what pushing
-// the image to its window once does. The test counts allocations by replacing the global operator new,
-// which is why it has an executable of its own.
+// the image to its window once does.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "allocation/AllocationCount.h"
 #include "support/Canvas.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/controls/rkxProgressBar.h"
 #include "uxkit2/framework/Library.h"
 #include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/Form.h"
-
-// Allocations are counted only while a test asks for it.
-namespace {
-bool gCountAllocations = false;
-long gAllocations = 0;
-} // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete" // malloc'd by the operator new below
-#endif
-
-void* operator new(std::size_t size) {
-    if (gCountAllocations) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace uxkit2;
 using namespace plat::host;
@@ -68,13 +43,7 @@ TEST_F(ProgressBarControl, AnAssignmentToValueCostsOnePushOfTheImage) {
         bar.SetValue(v);
     screen.Pump();
     const size_t live = uxtest::LiveObjects();
-    const auto count = [](auto&& work) {
-        gAllocations = 0;
-        gCountAllocations = true;
-        work();
-        gCountAllocations = false;
-        return gAllocations;
-    };
+    const auto count = [](auto&& work) { return uxtest::AllocationsDuring(work); };
     // An assignment allocates and makes nothing but what pushing the image to the window once does
     // (the platform's paint of a window), whatever the caption says.
     const long assignments = count([&] {

@@ -140,6 +140,34 @@ TEST_F(ImageListTest, CopySwapAndRemove) {
     ImageList_Destroy(list);
 }
 
+// Adding past the room made at creation, one image and whole strips at a time, moves the storage;
+// every image and its mask come along, in a duplicate too.
+TEST_F(ImageListTest, ImagesStayIntactAsTheListGrowsPastItsInitialRoom) {
+    HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR24 | ILC_MASK, 3, 2);
+    std::vector<COLORREF> want;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<COLORREF> colours;
+        for (int k = 0; k <= n % 3; ++k) // strips of one, two and three images
+            colours.push_back(RGB(n * 6, k * 80, 255 - n * 6));
+        Strip strip(colours);
+        EXPECT_EQ(ImageList_AddMasked(list, strip.canvas.bitmap(), kKey), static_cast<int>(want.size()));
+        want.insert(want.end(), colours.begin(), colours.end());
+    }
+    HIMAGELIST copy = ImageList_Duplicate(list);
+    for (HIMAGELIST l : {list, copy}) {
+        ASSERT_EQ(ImageList_GetImageCount(l), static_cast<int>(want.size()));
+        for (size_t i = 0; i < want.size(); ++i) {
+            Canvas target(2, 2, kGround);
+            ImageList_Draw(l, static_cast<int>(i), target.dc(), 0, 0, ILD_TRANSPARENT);
+            EXPECT_EQ(target.picture({{'.', kGround}, {'c', want[i]}}),
+                      (std::vector<std::string>{".c", "cc"}))
+                << "image " << i;
+        }
+    }
+    ImageList_Destroy(copy);
+    ImageList_Destroy(list);
+}
+
 TEST_F(ImageListTest, IconsGoInAndComeOutWithTheirMask) {
     HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR24 | ILC_MASK, 4, 4);
     {

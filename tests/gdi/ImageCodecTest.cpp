@@ -223,6 +223,41 @@ TEST_F(CodecTest, RoundTripsKeepEveryPixel) {
     }
 }
 
+// Noise does not compress, so its PNG is as large as a PNG of that image gets; a large smooth image
+// compresses far below its size. Both must come back pixel for pixel.
+TEST_F(CodecTest, PngKeepsEveryPixelOfNoiseAndOfLargeSmoothImages) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool alpha, noise;
+    };
+    const Case cases[] = {{"noise", 97, 61, false, true},
+                          {"noise+alpha", 97, 61, true, true},
+                          {"smooth", 1024, 768, false, false},
+                          {"smooth+alpha", 640, 480, true, false}};
+    uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        Image src;
+        src.width = c.width;
+        src.height = c.height;
+        src.hasAlpha = c.alpha;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint32_t p = c.noise ? seed >> 8 : RGB(x / 4, y / 3, (x + y) / 7);
+                const uint32_t a = c.alpha ? (c.noise ? seed >> 24 : static_cast<uint32_t>(x & 0xFF)) : 0xFF;
+                src.px.push_back((p & 0xFFFFFF) | (a << 24));
+            }
+        CodecResult<Bytes> bytes = EncodePng(src);
+        ASSERT_TRUE(bytes) << c.name << ": " << bytes.error();
+        CodecResult<Image> back = DecodeImage(bytes.value());
+        ASSERT_TRUE(back) << c.name << ": " << back.error();
+        EXPECT_EQ(back.value().width, c.width) << c.name;
+        EXPECT_EQ(back.value().height, c.height) << c.name;
+        EXPECT_EQ(back.value().px, src.px) << c.name;
+    }
+}
+
 TEST_F(CodecTest, BitmapHandlesRoundTripThroughBmpAndPng) {
     Canvas cv(7, 5, kFence);
     for (int y = 0; y < 5; ++y)

@@ -81,13 +81,16 @@ class OwnDisplay {
     pid_t pid_ = -1;
 };
 
+// The colour the child paints its block in; the test changes it to repaint the child alone.
+COLORREF g_block = RGB(200, 30, 40);
+
 HWND BuildForm() {
     WNDCLASS wc;
     wc.lpfnWndProc = RegisterWindowProc([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_PAINT && GetWindowLong(h, GWL_ID) == 5) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
-            HBRUSH b = CreateSolidBrush(RGB(200, 30, 40));
+            HBRUSH b = CreateSolidBrush(g_block);
             RECT r{4, 4, 40, 20};
             FillRect(dc, &r, b);
             DeleteObject(b);
@@ -106,6 +109,35 @@ HWND BuildForm() {
     return form;
 }
 
+// How many pixels of the display's 220 x 140 at (50, 40) differ from the image.
+int DifferingPixels(Xlib& x, const gdi::Bitmap& expected) {
+    Display* d = x.open(nullptr);
+    if (!d) return -1;
+    x.sync(d, False);
+    XImage* img = x.getImage(d, DefaultRootWindow(d), 50, 40, 220, 140, AllPlanes, ZPixmap);
+    if (!img) {
+        x.close(d);
+        return -1;
+    }
+    int differing = 0;
+    for (int yy = 0; yy < 140; ++yy)
+        for (int xx = 0; xx < 220; ++xx) {
+            unsigned long p = img->f.get_pixel(img, xx, yy);
+            COLORREF shown = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            differing += shown != (expected.row(yy)[xx] & 0xFFFFFF);
+        }
+    img->f.destroy_image(img);
+    x.close(d);
+    return differing;
+}
+
+std::unique_ptr<gdi::Bitmap> HeadlessShot() {
+    System headless;
+    headless.service<HeadlessBackend>();
+    HWND form = BuildForm();
+    return headless.service<HeadlessBackend>().WindowShot(form);
+}
+
 } // namespace
 
 TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
@@ -114,13 +146,8 @@ TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
     OwnDisplay own(x);
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display and no Xvfb";
 
-    std::unique_ptr<gdi::Bitmap> expected;
-    {
-        System headless;
-        headless.service<HeadlessBackend>();
-        HWND form = BuildForm();
-        expected = headless.service<HeadlessBackend>().WindowShot(form);
-    }
+    g_block = RGB(200, 30, 40);
+    std::unique_ptr<gdi::Bitmap> expected = HeadlessShot();
     ASSERT_TRUE(expected);
 
     System sys;
@@ -130,22 +157,17 @@ TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
     for (int i = 0; i < 20; ++i)
         sdl.idle(0); // show the window and take the display's events
     ASSERT_NE(sdl.NativeWindow(form), nullptr);
+    EXPECT_EQ(DifferingPixels(x, *expected), 0);
 
-    Display* d = x.open(nullptr);
-    ASSERT_NE(d, nullptr);
-    x.sync(d, False);
-    XImage* img = x.getImage(d, DefaultRootWindow(d), 50, 40, 220, 140, AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    int differing = 0;
-    for (int yy = 0; yy < 140; ++yy)
-        for (int xx = 0; xx < 220; ++xx) {
-            unsigned long p = img->f.get_pixel(img, xx, yy);
-            COLORREF shown = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-            differing += shown != (expected->row(yy)[xx] & 0xFFFFFF);
-        }
-    img->f.destroy_image(img);
-    x.close(d);
-    EXPECT_EQ(differing, 0);
+    // Repainting the child alone sends only its rectangle to the display; the window shows the same
+    // pixels as the headless render of the form in that state.
+    g_block = RGB(20, 160, 60);
+    auto changed = HeadlessShot();
+    ASSERT_TRUE(changed);
+    InvalidateRect(GetWindow(form, GW_CHILD), nullptr, FALSE);
+    for (int i = 0; i < 5; ++i)
+        sdl.idle(0);
+    EXPECT_EQ(DifferingPixels(x, *changed), 0);
 }
 
 TEST(SdlBackendTest, InterruptAndTerminateStillEndTheProgram) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/WindowFixture.h"
+#include "uxkit2/user/WindowManager.h"
 
 using namespace plat;
 using uxtest::WindowTest;
@@ -204,4 +205,179 @@ TEST_F(WindowTest, TheScreenContextDrawsOnTheComposedScreenUntilAWindowChanges) 
     UpdateWindow(w);
     EXPECT_EQ(GetPixel(dc, 10, 10), GetSysColor(COLOR_WINDOW)) << "the window painted over it";
     ReleaseDC(0, dc);
+}
+
+TEST_F(WindowTest, WindowsArePaintedTopLevelsFromTheTopEachBeforeItsChildren) {
+    HWND back = Top(0, 0, 100, 100);
+    HWND front = Top(50, 50, 100, 100);
+    HWND a = Child(back, 0, 0, 40, 40, 1);
+    HWND a1 = Child(a, 0, 0, 10, 10, 1);
+    HWND a2 = Child(a, 10, 0, 10, 10, 2);
+    HWND b = Child(back, 50, 0, 40, 40, 2);
+    HWND f = Child(front, 0, 0, 40, 40, 1);
+    HWND hidden = Child(back, 0, 50, 40, 40, 3, WS_CHILD);
+    HWND underHidden = Child(hidden, 0, 0, 10, 10, 1);
+    DoEvents();
+    ASSERT_EQ(GetTopWindow(0), front);
+    // Invalidated in an order of their own, painted in paint order; a window invalidated twice is
+    // painted once, and nothing under a hidden window is painted.
+    for (HWND h : {b, underHidden, a2, f, back, a1, hidden, a, front, b})
+        InvalidateRect(h, nullptr, TRUE);
+    seen.clear();
+    DoEvents();
+    using P = std::pair<HWND, UINT>;
+    EXPECT_EQ(Order({WM_PAINT}), (std::vector<P>{{front, WM_PAINT},
+                                                 {f, WM_PAINT},
+                                                 {back, WM_PAINT},
+                                                 {a, WM_PAINT},
+                                                 {a1, WM_PAINT},
+                                                 {a2, WM_PAINT},
+                                                 {b, WM_PAINT}}));
+    // Restacked and shown, the order follows: b now above a, and the hidden window's turn comes.
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(hidden, SW_SHOWNA);
+    for (HWND h : {a1, b, front})
+        InvalidateRect(h, nullptr, TRUE);
+    seen.clear();
+    DoEvents();
+    EXPECT_EQ(
+        Order({WM_PAINT}),
+        (std::vector<P>{
+            {front, WM_PAINT}, {b, WM_PAINT}, {a1, WM_PAINT}, {hidden, WM_PAINT}, {underHidden, WM_PAINT}}));
+}
+
+TEST_F(WindowTest, AWindowInvalidatedWhileOthersPaintIsPaintedInTheSameTurn) {
+    HWND top = Top(0, 0, 100, 100);
+    HWND first = Child(top, 0, 0, 40, 40, 1);
+    HWND second = Child(top, 50, 0, 40, 40, 2);
+    DoEvents();
+    // The second child's paint invalidates the first, which comes before it in paint order.
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_PAINT && h == second && Of(WM_PAINT).size() == 1) InvalidateRect(first, nullptr, TRUE);
+        return std::nullopt;
+    };
+    InvalidateRect(second, nullptr, TRUE);
+    seen.clear();
+    DoEvents();
+    using P = std::pair<HWND, UINT>;
+    EXPECT_EQ(Order({WM_PAINT}), (std::vector<P>{{second, WM_PAINT}, {first, WM_PAINT}}));
+}
+
+TEST_F(WindowTest, AWindowInvalidatedThenHiddenOrDestroyedLeavesNoPaintBehind) {
+    HWND top = Top(0, 0, 100, 100);
+    HWND hidden = Child(top, 0, 0, 40, 40, 1);
+    HWND destroyed = Child(top, 50, 0, 40, 40, 2);
+    HWND destroyedChild = Child(destroyed, 0, 0, 10, 10, 1);
+    DoEvents();
+    auto& wm = sys.service<user::WindowManager>();
+    for (HWND h : {hidden, destroyed, destroyedChild})
+        InvalidateRect(h, nullptr, TRUE);
+    EXPECT_EQ(wm.nextWindowToPaint(), hidden);
+    ShowWindow(hidden, SW_HIDE);
+    EXPECT_EQ(wm.nextWindowToPaint(), destroyed);
+    DestroyWindow(destroyed);
+    EXPECT_EQ(wm.nextWindowToPaint(), 0u);
+    seen.clear();
+    DoEvents();
+    EXPECT_TRUE(Of(WM_PAINT).empty());
+    // Shown again, the window is painted once.
+    ShowWindow(hidden, SW_SHOWNA);
+    DoEvents();
+    EXPECT_EQ(Order({WM_PAINT}), (std::vector<std::pair<HWND, UINT>>{{hidden, WM_PAINT}}));
+    EXPECT_EQ(wm.nextWindowToPaint(), 0u);
+}
+
+TEST_F(WindowTest, RepaintingOneChildComposesOnlyItsRectangleOfTheScreen) {
+    HWND top = Top(10, 10, 200, 100);
+    HWND left = Child(top, 0, 0, 50, 50, 1);
+    HWND right = Child(top, 100, 20, 60, 30, 2);
+    COLORREF rightColour = kBlue;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT) return std::nullopt;
+        FillClient(h, h == right ? rightColour : h == left ? kGreen : kRed);
+        return 0;
+    };
+    InvalidateRect(0, nullptr, TRUE);
+    auto& wm = sys.service<user::WindowManager>();
+    screen.Pump();
+    // Marks planted in the composed screen outside and inside the child show what is composed again.
+    auto& composed = const_cast<gdi::Bitmap&>(wm.screenImage());
+    composed.row(15)[15] = kMagenta;   // on the left child
+    composed.row(50)[150] = kMagenta;  // on the right child
+    composed.row(300)[300] = kMagenta; // on the desktop
+    rightColour = kGreen;
+    InvalidateRect(right, nullptr, FALSE);
+    screen.Pump();
+    ASSERT_FALSE(wm.screenDirty().all);
+    EXPECT_EQ(wm.screenDirty().rects, (std::vector<RECT>{RECT{110, 30, 170, 60}}));
+    const gdi::Bitmap& after = wm.screenImage();
+    EXPECT_EQ(after.row(15)[15] & 0xFFFFFF, kMagenta);
+    EXPECT_EQ(after.row(300)[300] & 0xFFFFFF, kMagenta);
+    EXPECT_EQ(after.row(50)[150] & 0xFFFFFF, kGreen);
+    EXPECT_EQ(after.row(30)[110] & 0xFFFFFF, kGreen);
+    EXPECT_EQ(after.row(29)[110] & 0xFFFFFF, kRed);
+    EXPECT_TRUE(wm.screenDirty().empty());
+    // Moving a window changes the layout: the whole screen is composed again.
+    MoveWindow(left, 0, 10, 50, 50, TRUE);
+    EXPECT_TRUE(wm.screenDirty().all);
+    screen.Pump();
+    EXPECT_EQ(wm.screenImage().row(300)[300] & 0xFFFFFF, GetSysColor(COLOR_BACKGROUND));
+}
+
+// Whatever changed, the screen composed in parts is the screen composed whole.
+TEST_F(WindowTest, TheScreenComposedInPartsIsTheScreenComposedWhole) {
+    screen.SetScreenSize(320, 200);
+    HWND top = Top(20, 10, 260, 160, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    std::vector<HWND> kids;
+    for (int i = 0; i < 6; ++i)
+        kids.push_back(Child(top, (i % 3) * 70, (i / 3) * 50 + 5, 80, 55, i + 1));
+    HWND grandChild = Child(kids[4], 10, 10, 30, 20, 1);
+    std::map<HWND, COLORREF> colour;
+    int round = 0;
+    handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT || h == top) return std::nullopt;
+        FillClient(h, colour.count(h) ? colour[h] : RGB(40 * round % 256, 30, 90));
+        return 0;
+    };
+    SetWindowMaskColour(kids[5], kMagenta);
+    auto& wm = sys.service<user::WindowManager>();
+    auto whole = [&] {
+        gdi::Bitmap expected(320, 200, 32);
+        std::fill(expected.px.begin(), expected.px.end(), GetSysColor(COLOR_BACKGROUND));
+        auto image = wm.composeWindow(top);
+        RECT r;
+        GetWindowRect(top, &r);
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                if (x + r.left >= 0 && x + r.left < 320 && y + r.top >= 0 && y + r.top < 200)
+                    expected.row(y + r.top)[x + r.left] = image->row(y)[x];
+        return expected.px;
+    };
+    std::vector<std::function<void()>> changes = {
+        [&] { InvalidateRect(kids[0], nullptr, TRUE); },
+        [&] {
+            colour[kids[4]] = kBlue;
+            RECT part{5, 5, 20, 15};
+            InvalidateRect(kids[4], &part, TRUE);
+        },
+        [&] { colour[grandChild] = kGreen, InvalidateRect(grandChild, nullptr, TRUE); },
+        [&] { colour[kids[5]] = kMagenta, InvalidateRect(kids[5], nullptr, TRUE); },
+        [&] { MoveWindow(kids[1], 150, 90, 80, 55, TRUE); },
+        [&] { ShowWindow(kids[2], SW_HIDE); },
+        [&] {
+            HDC dc = GetDC(kids[3]);
+            SetPixelV(dc, 3, 3, kRed);
+            ReleaseDC(kids[3], dc);
+        },
+        [&] { SetWindowText(top, "Renamed"); },
+        [&] { ShowWindow(kids[2], SW_SHOWNA); },
+        [&] { MoveWindow(top, -30, 60, 260, 160, TRUE); },
+        [&] { InvalidateRect(kids[3], nullptr, TRUE); },
+    };
+    for (auto& change : changes) {
+        ++round;
+        change();
+        screen.Pump();
+        EXPECT_EQ(wm.screenImage().px, whole()) << "after change " << round;
+    }
 }
