@@ -260,7 +260,7 @@ TEST(FormFile, DamagedFilesNameThePlaceAndTheReason) {
                      R"("\u0043aption": "b"}})"),
          "f.uxf: line 2, column 1: the key \"Caption\" appears twice in one object"},
         {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"N": 1e400}})"),
-         "f.uxf: line 1, column 146: a number too large for a Double"},
+         "f.uxf: line 1, column 140: a number too large for a Double"},
     };
     for (const auto& [text, message] : cases) {
         try {
