@@ -38,16 +38,19 @@ std::string ReadRegistryValue(const std::string& keyPath, const std::string& val
     return result;
 }
 
-void EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root) {
+long EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root) {
     plat::HKEY key = 0;
-    if (plat::RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, plat::REG_OPTION_NON_VOLATILE, kAccess,
-                             nullptr, &key, nullptr) == plat::ERROR_SUCCESS)
-        plat::RegCloseKey(key);
+    const long status = plat::RegCreateKeyEx(root, keyPath.c_str(), 0, nullptr, plat::REG_OPTION_NON_VOLATILE,
+                                             kAccess, nullptr, &key, nullptr);
+    if (status == plat::ERROR_SUCCESS) plat::RegCloseKey(key);
+    return status;
 }
 
 long WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& value,
                         uint32_t type, CCRegRootConstants root) {
-    EnsureRegistryKey(keyPath, root);
+    // The key's own failure is the one to report: opening a key that could not be made would only
+    // say that it is not there.
+    if (long status = EnsureRegistryKey(keyPath, root); status != plat::ERROR_SUCCESS) return status;
     plat::HKEY key = 0;
     long status = plat::RegOpenKeyEx(root, keyPath.c_str(), 0, kAccess, &key);
     if (status != plat::ERROR_SUCCESS) return status;

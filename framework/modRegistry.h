@@ -24,9 +24,11 @@ constexpr uint32_t kRegDword = 4;
 // key or value does not exist.
 std::string ReadRegistryValue(const std::string& keyPath, const std::string& valueName,
                               CCRegRootConstants root = rrcHKEY_CURRENT_USER);
-void EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root = rrcHKEY_CURRENT_USER);
+// Creates the key if needed; the status of doing so (0 on success).
+long EnsureRegistryKey(const std::string& keyPath, CCRegRootConstants root = rrcHKEY_CURRENT_USER);
 // REG_SZ stores the text as single-byte text with a NUL; REG_DWORD stores the value read as a number.
-// Returns the write's status: 0 on success, and 0 when no write was attempted (another type).
+// Returns the first failure's status (making the key, opening it, writing): 0 on success, and 0 when no
+// write was attempted (another type).
 long WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& value,
                         uint32_t type, CCRegRootConstants root = rrcHKEY_CURRENT_USER);
 

@@ -1,18 +1,20 @@
 #include "uxkit2/imagelist/rkxImageList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "uxkit2/comctl/ImageList.h"
 #include "uxkit2/core/Codepage.h"
+#include "uxkit2/core/FileReplace.h"
 #include "uxkit2/framework/AboutBoxHook.h"
 #include "uxkit2/framework/LibraryResources.h"
 #include "uxkit2/framework/modErrors.h"
 #include "uxkit2/framework/modGDI.h"
 #include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/gdi/ImageCodec.h"
 #include "uxkit2/host/ClassBuilder.h"
 #include "uxkit2/host/HostError.h"
 #include "uxkit2/host/StdPicture.h"
@@ -553,10 +555,15 @@ bool rkxImageList::SaveToFile(const std::string& sFile) {
         data.keys += plat::Utf8ToAnsi(k) + std::string(kKeySeparatorAnsi);
     data.keys += kKeySeparatorAnsi;
     const plat::Bytes bytes = EncodeImageListFile(data);
-    std::ofstream out(sFile, std::ios::binary | std::ios::trunc);
-    if (!out) throw plat::host::Error(75, ErrorSource()); // path/file access error
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw plat::host::Error(57, ErrorSource()); // device I/O error
+    // A file LoadFromFile would refuse is not written: it would only replace one that can be read.
+    if (bytes.size() > static_cast<uint64_t>(plat::kMaxImageFileBytes))
+        throw plat::host::Error(plat::host::errOverflow, ErrorSource());
+    // The old file stays whole until the new one is.
+    const int error = plat::ReplaceFileContents(
+        sFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        throw plat::host::Error(61, ErrorSource());             // disk full
+    if (error != 0) throw plat::host::Error(75, ErrorSource()); // path/file access error
     return true;
 }
 

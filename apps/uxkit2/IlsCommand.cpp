@@ -207,6 +207,19 @@ int Import(const std::string& dir, const std::string& path, int w, int h) {
         w = first.value().width;
         h = first.value().height;
     }
+    // The records alone are weighed before anything is made, so that no one gathers gigabytes of images
+    // to learn that the reader would refuse the file; the file itself is weighed whole when saved.
+    if (w > plat::kMaxImageSide || h > plat::kMaxImageSide || int64_t{w} * h > plat::kMaxImagePixels)
+        return Fail("images of " + std::to_string(w) + "x" + std::to_string(h) +
+                    " are larger than an image list holds (" + std::to_string(plat::kMaxImageSide) +
+                    " pixels a side, " + std::to_string(plat::kMaxImagePixels) + " pixels in all)");
+    const int64_t recordBytes = uxkit2::IconRecordLength(w, h);
+    if (recordBytes > plat::kMaxImageFileBytes / static_cast<int64_t>(files.size()))
+        return Fail(std::to_string(files.size()) + " images of " + std::to_string(w) + "x" +
+                    std::to_string(h) + " make a file of " +
+                    std::to_string(recordBytes * static_cast<int64_t>(files.size()) >> 20) +
+                    " MB or more; an image-list file is read back only up to " +
+                    std::to_string(plat::kMaxImageFileBytes >> 20) + " MB");
     auto list = std::make_shared<uxkit2::rkxImageList>();
     list->SetImageWidth(w);
     list->SetImageHeight(h);
@@ -239,6 +252,10 @@ int Import(const std::string& dir, const std::string& path, int w, int h) {
     try {
         list->SaveToFile(path);
     } catch (const plat::host::Error& e) {
+        if (e.Number() == plat::host::errOverflow)
+            return Fail(path + ": the file would be larger than the " +
+                        std::to_string(plat::kMaxImageFileBytes >> 20) +
+                        " MB an image-list file is read back up to");
         return Fail(path + ": " + Describe(e));
     }
     std::printf("wrote %s: %d images of %dx%d\n", path.c_str(), list->ImageCount(), w, h);

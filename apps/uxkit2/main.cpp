@@ -144,9 +144,6 @@ int Gallery(const Args& args) {
     plat::System sys;
     // The gallery's links go nowhere while it renders to a file.
     if (toFile) setenv("UXKIT2_SHELL_OPEN", "off", 0);
-    // Ctrl-C and kill end the gallery as they end any command-line tool, rather than reaching SDL as a
-    // quit request that no window asked for.
-    if (!toFile) setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     try {
         if (!toFile && sys.service<plat::SdlBackend>().ok()) return ShowGallery(sys, path);
         return RenderGallery(sys, path, out);

@@ -232,6 +232,9 @@ void Show(SDL_Window* window, gdi::Bitmap& image, const SDL_Rect* parts, int cou
 } // namespace
 
 SdlBackend::SdlBackend(System& sys) : sys_(sys) {
+    // A library does not take over its program's signals: Ctrl+C and kill end a program showing windows
+    // as they end any other, with the signal's status, instead of reaching SDL as a quit request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     // Without a display SDL falls back to drivers that show nothing; nobody could see or close a
     // window there, so they count as no display at all.

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <limits>
 
+#include "uxkit2/core/FileReplace.h"
 #include "uxkit2/gdi/GdiObjects.h"
 #include "uxkit2/gdi/GdiScopes.h"
 
@@ -894,17 +895,16 @@ CodecResult<Bytes> EncodePng(HBITMAP bitmap) {
     return EncodePng(img.value());
 }
 
-namespace {
-// Image files larger than this are refused rather than read whole into memory.
-constexpr std::streamoff kMaxImageFileBytes = 256LL * 1024 * 1024;
-} // namespace
-
 CodecResult<Bytes> ReadImageFile(const std::string& path) {
+    // Checked before opening: opening a named pipe or a device would wait for a writer for ever.
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec && !std::filesystem::exists(status))
+        return CodecResult<Bytes>::failure("cannot open '" + path + "': " + ec.message());
+    if (!std::filesystem::is_regular_file(status))
+        return CodecResult<Bytes>::failure("'" + path + "' is not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return CodecResult<Bytes>::failure("cannot open '" + path + "': " + std::strerror(errno));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return CodecResult<Bytes>::failure("'" + path + "' is not a file");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     if (size < 0) return CodecResult<Bytes>::failure("cannot read '" + path + "'");
@@ -918,11 +918,11 @@ CodecResult<Bytes> ReadImageFile(const std::string& path) {
 }
 
 CodecResult<bool> WriteImageFile(const std::string& path, std::span<const uint8_t> data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return CodecResult<bool>::failure("cannot create '" + path + "': " + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) return CodecResult<bool>::failure("cannot write '" + path + "'");
+    if (data.size() > static_cast<uint64_t>(kMaxImageFileBytes))
+        return CodecResult<bool>::failure("'" + path + "' would be too large to be read back");
+    const int error =
+        ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    if (error != 0) return CodecResult<bool>::failure("cannot write '" + path + "': " + std::strerror(error));
     return true;
 }
 

@@ -50,6 +50,9 @@ using Bytes = std::vector<uint8_t>;
 // Largest side and pixel count a decoder accepts: what the platform's bitmaps accept.
 constexpr int kMaxImageSide = 16384;
 constexpr int64_t kMaxImagePixels = 64LL * 1024 * 1024;
+// Image files (and image-list files) larger than this are refused rather than read whole into memory;
+// nothing larger is written either, since it could not be read back.
+constexpr int64_t kMaxImageFileBytes = 256LL * 1024 * 1024;
 
 // A decoded picture. Pixels are 0xAABBGGRR: a COLORREF with straight (not premultiplied) alpha on
 // top, rows top to bottom.

@@ -465,7 +465,10 @@ std::shared_ptr<Form> Form::Load(const FormData& data, bool userMode, const Type
             try {
                 control->Initialize();
                 control->ReadProperties(bag);
-                if (Entry* placed = form->EntryOf(x)) placed->ready = true;
+                if (Entry* placed = form->EntryOf(x)) {
+                    placed->ready = true;
+                    placed->unread = bag.Unread();
+                }
             } catch (const Error& err) {
                 throw FormFileError(errInvalidFileFormat, fileName, place + "/properties",
                                     r.name + " (" + object->TypeName() +
@@ -531,7 +534,11 @@ FormData Form::Save() {
         const Extender& x = *e.extender;
         r.extender = ExtenderValues{x.Left(),  x.Top(),         x.Width(), x.Height(),  x.Visible(),
                                     x.Align(), x.ToolTipText(), x.Tag(),   x.Default(), x.Cancel()};
-        if (e.control) e.control->WriteProperties(r.properties);
+        if (e.control) {
+            e.control->WriteProperties(r.properties);
+            for (const auto& [name, value] : e.unread.Entries())
+                if (!r.properties.Contains(name)) r.properties.WriteProperty(name, value);
+        }
         data.controls.push_back(std::move(r));
     }
     return data;

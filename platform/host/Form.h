@@ -113,8 +113,11 @@ class Form : public DispatchObject {
         std::unique_ptr<Site> site;
         std::unique_ptr<ControlSurface> surface;
         std::string container; // reference of the containing control, "" for the form
-        bool ready = false;    // initialised and read: from now on it hears of resizes
-        bool shown = false;    // has had its first Show, and the Resize that follows it
+        // What the stored bag held that the control never asked for (written by a newer version of
+        // it): saved again as it was, so that loading and saving a form loses nothing.
+        PropertyBag unread;
+        bool ready = false; // initialised and read: from now on it hears of resizes
+        bool shown = false; // has had its first Show, and the Resize that follows it
     };
     // stored: the position, size and visibility the control is loaded with, so that its window is
     // made as it will stay (nullptr: a new control, placed at the extender's defaults).

@@ -1,16 +1,19 @@
 #include "uxkit2/host/FormFile.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
+#include "uxkit2/core/FileReplace.h"
 #include "uxkit2/host/Base64.h"
 #include "uxkit2/host/ClassInfo.h"
 #include "uxkit2/host/StdFont.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr const char* kFormat = "UxKit2 form";
 constexpr int kMaxDepth = 64;
+constexpr size_t npos = std::string_view::npos;
 
 // A problem at a place in the document; turned into a FormFileError naming the file.
 struct Damage {
@@ -488,9 +492,114 @@ std::string LineAndColumn(std::string_view text, size_t offset) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-struct TooDeep {
-    size_t depth;
+// Why the parser was stopped by the form reader's own rules.
+struct TooDeep {};
+struct DuplicateKey {
+    std::string key;
 };
+
+// The keys of the objects being parsed, innermost last: a key an object already holds is refused,
+// since which of the two values wins would be the parser's choice, not the writer's.
+struct KeysSeen {
+    std::vector<std::set<std::string>> open;
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth > kMaxDepth) throw TooDeep{};
+        switch (event) {
+        case Json::parse_event_t::object_start:
+            open.emplace_back();
+            break;
+        case Json::parse_event_t::object_end:
+            open.pop_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!open.back().insert(parsed.get<std::string>()).second)
+                throw DuplicateKey{parsed.get<std::string>()};
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+};
+
+// The end of the string token starting at `at` (the offset after its closing quote).
+size_t StringEnd(std::string_view text, size_t at) {
+    size_t i = at + 1;
+    while (i < text.size() && text[i] != '"')
+        i += text[i] == '\\' ? 2 : 1;
+    return std::min(i + 1, text.size());
+}
+
+// The byte offset of the first place the parser refused without saying where: a value nested deeper
+// than kMaxDepth, a key its object already holds, or a number no double holds. npos when there is none.
+// The text is walked token by token as the parser walks it, so the first such place is the one it met.
+size_t FindRefusedPlace(std::string_view text) {
+    struct Level {
+        bool object;
+        std::set<std::string> keys;
+        bool keyNext;
+    };
+    std::vector<Level> levels;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ':') {
+            ++i;
+            continue;
+        }
+        if (c == ',') {
+            if (!levels.empty()) levels.back().keyNext = levels.back().object;
+            ++i;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (!levels.empty()) levels.pop_back();
+            ++i;
+            continue;
+        }
+        if (levels.size() > static_cast<size_t>(kMaxDepth)) return i;
+        const bool isKey = !levels.empty() && levels.back().keyNext;
+        if (c == '{' || c == '[') {
+            levels.push_back(Level{c == '{', {}, c == '{'});
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            const size_t end = StringEnd(text, i);
+            if (isKey) {
+                const std::string_view raw = text.substr(i, end - i);
+                std::string key(raw.substr(1, raw.size() - 2));
+                if (key.find('\\') != std::string::npos) {
+                    try {
+                        key = Json::parse(raw).get<std::string>();
+                    } catch (const Json::exception&) {
+                        return npos;
+                    }
+                }
+                if (!levels.back().keys.insert(std::move(key)).second) return i;
+                levels.back().keyNext = false;
+            }
+            i = end;
+            continue;
+        }
+        // A number, or true, false or null.
+        size_t end = i;
+        while (end < text.size() && std::string_view(" \t\n\r,]}").find(text[end]) == std::string_view::npos)
+            ++end;
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            const std::string number(text.substr(i, end - i));
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr))) return i;
+        }
+        i = end;
+    }
+    return npos;
+}
+
+// A file beyond the size limit, refused at the byte that crosses it.
+FormFileError TooLarge(const std::string& file) {
+    return FormFileError(errInvalidFileFormat, file, "byte " + std::to_string(kMaxFormFileBytes + 1),
+                         "the file is larger than a form file can be (" +
+                             std::to_string(kMaxFormFileBytes >> 20) + " MB)");
+}
 
 } // namespace
 
@@ -510,16 +619,18 @@ bool IsValidControlName(std::string_view name) {
 }
 
 FormData ParseFormFile(std::string_view text, const std::string& fileName, const TypeLibrary* library) {
-    if (text.size() > kMaxFormFileBytes)
-        throw FormFileError(errInvalidFileFormat, fileName, "", "the file is larger than a form file can be");
+    if (text.size() > kMaxFormFileBytes) throw TooLarge(fileName);
     Json root;
+    // Where the parser gives no place of its own, the place is found in the text afterwards.
+    auto refused = [&](const std::string& reason) {
+        const size_t at = FindRefusedPlace(text);
+        return FormFileError(errInvalidFileFormat, fileName, at == npos ? "/" : LineAndColumn(text, at),
+                             reason);
+    };
     try {
         // Nesting deeper than any form needs is refused before it can cost memory or stack.
-        Json::parser_callback_t limit = [](int depth, Json::parse_event_t, Json&) {
-            if (depth > kMaxDepth) throw TooDeep{static_cast<size_t>(depth)};
-            return true;
-        };
-        root = Json::parse(text.begin(), text.end(), limit);
+        KeysSeen keys;
+        root = Json::parse(text.begin(), text.end(), std::ref(keys));
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // The library's text reads "[json.exception.parse_error.101] parse error at line 1, column 2: ...";
@@ -530,10 +641,13 @@ FormData ParseFormFile(std::string_view text, const std::string& fileName, const
         throw FormFileError(errInvalidFileFormat, fileName, LineAndColumn(text, offset),
                             "invalid JSON: " + reason);
     } catch (const TooDeep&) {
-        throw FormFileError(errInvalidFileFormat, fileName, "",
-                            "values are nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        throw refused("values are nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    } catch (const DuplicateKey& d) {
+        throw refused("the key \"" + d.key + "\" appears twice in one object");
+    } catch (const Json::out_of_range&) {
+        throw refused("a number too large for a Double");
     } catch (const Json::exception& e) {
-        throw FormFileError(errInvalidFileFormat, fileName, "", std::string("invalid JSON: ") + e.what());
+        throw refused(std::string("invalid JSON: ") + e.what());
     }
     try {
         return DecodeForm(root, library);
@@ -549,8 +663,7 @@ FormData LoadFormFile(const std::string& path, const TypeLibrary* library) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec) throw FormFileError(53, path, "", "the file cannot be opened (" + ec.message() + ")");
-    if (size > kMaxFormFileBytes)
-        throw FormFileError(errInvalidFileFormat, path, "", "the file is larger than a form file can be");
+    if (size > kMaxFormFileBytes) throw TooLarge(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw FormFileError(53, path, "", "the file cannot be opened");
     std::ostringstream text;
@@ -592,24 +705,10 @@ std::string SerializeFormFile(const FormData& form) {
 }
 
 void SaveFormFile(const std::string& path, const FormData& form) {
-    std::string text = SerializeFormFile(form);
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            throw FormFileError(75, path, "", "the file cannot be written");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw FormFileError(75, path, "", "the file cannot be replaced (" + ec.message() + ")");
-    }
+    const std::string text = SerializeFormFile(form);
+    if (const int error = ReplaceFileContents(path, text); error != 0)
+        throw FormFileError(75, path, "",
+                            std::string("the file cannot be written (") + std::strerror(error) + ")");
 }
 
 } // namespace plat::host

@@ -32,7 +32,10 @@ std::vector<PropertyBag::Entry>::const_iterator PropertyBag::Find(std::string_vi
 
 Variant PropertyBag::ReadProperty(std::string_view name, const Variant& defaultValue) const {
     auto it = Find(name);
-    if (it != entries_.end()) return Snapshot(it->second);
+    if (it != entries_.end()) {
+        asked_[static_cast<size_t>(it - entries_.begin())] = true;
+        return Snapshot(it->second);
+    }
     if (defaultValue.IsMissing()) throw Error(errDataValueNotFound, "PropertyBag");
     return defaultValue;
 }
@@ -40,13 +43,15 @@ Variant PropertyBag::ReadProperty(std::string_view name, const Variant& defaultV
 void PropertyBag::WriteProperty(std::string_view name, const Variant& value, const Variant& defaultValue) {
     auto it = Find(name);
     if (!defaultValue.IsMissing() && SameValue(value, defaultValue)) {
-        if (it != entries_.end()) entries_.erase(it);
+        Remove(name);
         return;
     }
-    if (it != entries_.end())
+    if (it != entries_.end()) {
         it->second = Snapshot(value);
-    else
+    } else {
         entries_.emplace_back(std::string(name), Snapshot(value));
+        asked_.push_back(false);
+    }
 }
 
 bool PropertyBag::Contains(std::string_view name) const {
@@ -55,7 +60,16 @@ bool PropertyBag::Contains(std::string_view name) const {
 
 void PropertyBag::Remove(std::string_view name) {
     auto it = Find(name);
-    if (it != entries_.end()) entries_.erase(it);
+    if (it == entries_.end()) return;
+    asked_.erase(asked_.begin() + (it - entries_.begin()));
+    entries_.erase(it);
+}
+
+PropertyBag PropertyBag::Unread() const {
+    PropertyBag unread;
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!asked_[i]) unread.WriteProperty(entries_[i].first, entries_[i].second);
+    return unread;
 }
 
 } // namespace plat::host

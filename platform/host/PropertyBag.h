@@ -28,13 +28,20 @@ class PropertyBag {
     void Remove(std::string_view name);
     const std::vector<Entry>& Entries() const { return entries_; }
     bool Empty() const { return entries_.empty(); }
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        asked_.clear();
+    }
+    // The entries no ReadProperty has asked for: what a reader of the bag does not know (a property
+    // written by a newer version of a control), to be kept when the bag is written again.
+    PropertyBag Unread() const;
 
   private:
     std::vector<Entry>::iterator Find(std::string_view name);
     std::vector<Entry>::const_iterator Find(std::string_view name) const;
 
     std::vector<Entry> entries_;
+    mutable std::vector<bool> asked_; // beside entries_: ReadProperty asked for the entry
 };
 
 } // namespace plat::host

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "uxkit2/core/Codepage.h"
+#include "uxkit2/core/FileReplace.h"
 #include "uxkit2/core/System.h"
 
 namespace plat {
@@ -220,15 +222,73 @@ std::string Serialise(const Store& store) {
     return json{{"format", "uxkit2-registry"}, {"version", 1}, {"keys", keys}}.dump(2) + "\n";
 }
 
-// Reads a root's store. A damaged file is set aside (once reported) and reads as empty.
-Store Load(HKEY root, bool setAsideDamage) {
+// The status a failed file operation gives, from its errno.
+LONG StatusFromErrno(int error, LONG otherwise) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    default:
+        return otherwise;
+    }
+}
+
+// The whole file into text. A missing file is an empty store; a file that exists but cannot be read
+// (permission, no descriptor left, not a file) is an error, so that nothing mistakes it for an empty
+// store and replaces it.
+LONG ReadStoreFile(const fs::path& file, std::string& text, bool& missing, int& error) {
+    text.clear();
+    missing = false;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        missing = error == ENOENT;
+        return missing ? ERROR_SUCCESS : StatusFromErrno(error, ERROR_CANTREAD);
+    }
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            ::close(fd);
+            return StatusFromErrno(error, ERROR_CANTREAD);
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ERROR_SUCCESS;
+}
+
+// Reads a root's store into `store`. A missing file reads as empty; a damaged one is set aside (once
+// reported) and reads as empty; one that cannot be read is reported once and gives its error.
+LONG Load(HKEY root, bool setAsideDamage, Store& store) {
+    store.clear();
     fs::path file = StoreFile(root);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    bool missing = false;
+    int error = 0;
+    if (LONG status = ReadStoreFile(file, text, missing, error); status != ERROR_SUCCESS) {
+        if (registry().reported.insert(file.string() + "\n" + std::to_string(status)).second)
+            Report("registry store " + file.string() + " cannot be read (" + std::strerror(error) +
+                   "); it is left as it is");
+        return status;
+    }
+    if (missing) return ERROR_SUCCESS;
     try {
-        return Parse(ss.str());
+        store = Parse(text);
+        return ERROR_SUCCESS;
     } catch (const std::exception& e) {
         std::string key = file.string();
         if (setAsideDamage) {
@@ -246,45 +306,18 @@ Store Load(HKEY root, bool setAsideDamage) {
         } else if (registry().reported.insert(key).second) {
             Report("registry store " + key + " is damaged (" + e.what() + "); reading it as empty");
         }
-        return {};
+        return ERROR_SUCCESS;
     }
 }
 
-bool WriteAtomically(const fs::path& file, const std::string& text) {
-    fs::path tmp = file;
-    tmp += ".tmp." + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (registry().beforeReplace) registry().beforeReplace();
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+LONG WriteAtomically(const fs::path& file, const std::string& text) {
+    // Settings are the user's own: a new store is readable by its owner alone.
+    const int error = ReplaceFileContents(file.string(), text, 0600, registry().beforeReplace);
+    return error == 0 ? ERROR_SUCCESS : StatusFromErrno(error, ERROR_CANTWRITE);
 }
 
-// Runs a change of one root's store under its lock: read, change, replace.
+// Runs a change of one root's store under its lock: read, change, replace. A store that cannot be read
+// is not replaced.
 LONG Modify(HKEY root, const std::function<LONG(Store&)>& change) {
     std::error_code ec;
     fs::path file = StoreFile(root);
@@ -292,13 +325,16 @@ LONG Modify(HKEY root, const std::function<LONG(Store&)>& change) {
     fs::path lockPath = file;
     lockPath += ".lock";
     int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        if (lock >= 0) ::close(lock);
+    if (lock < 0) return StatusFromErrno(errno, ERROR_CANTWRITE);
+    if (::flock(lock, LOCK_EX) != 0) {
+        ::close(lock);
         return ERROR_CANTWRITE;
     }
-    Store store = Load(root, true);
-    LONG status = change(store);
-    if (status == ERROR_SUCCESS && !WriteAtomically(file, Serialise(store))) status = ERROR_CANTWRITE;
+    RemoveLeftReplacements(file.string()); // no other writer can be part-way: the lock is ours
+    Store store;
+    LONG status = Load(root, true, store);
+    if (status == ERROR_SUCCESS) status = change(store);
+    if (status == ERROR_SUCCESS) status = WriteAtomically(file, Serialise(store));
     ::flock(lock, LOCK_UN);
     ::close(lock);
     return status;
@@ -370,7 +406,8 @@ LONG RegOpenKeyEx(HKEY h, const char* subKey, DWORD, DWORD, HKEY* out) {
     *out = 0;
     if (!Resolve(h, subKey, root, path)) return ERROR_INVALID_HANDLE;
     if (!path.empty()) {
-        Store store = Load(root, false);
+        Store store;
+        if (LONG status = Load(root, false, store); status != ERROR_SUCCESS) return status;
         auto it = store.find(Lower(path));
         if (it == store.end()) return ERROR_FILE_NOT_FOUND;
         path = it->second.path;
@@ -418,7 +455,8 @@ LONG RegQueryValueEx(HKEY h, const char* name, DWORD*, DWORD* type, BYTE* data, 
     std::string path;
     if (!Resolve(h, nullptr, root, path)) return ERROR_INVALID_HANDLE;
     if (data && !size) return ERROR_INVALID_PARAMETER;
-    Store store = Load(root, false);
+    Store store;
+    if (LONG status = Load(root, false, store); status != ERROR_SUCCESS) return status;
     auto it = store.find(Lower(path));
     if (it == store.end()) return ERROR_FILE_NOT_FOUND;
     Value* v = FindValue(it->second, name);

@@ -3,8 +3,10 @@
 // Files live in $UXKIT2_REGISTRY_DIR, else $XDG_CONFIG_HOME/uxkit2, else ~/.config/uxkit2 (or where
 // SetRegistryDirectory says). Key paths and value names are compared case-insensitively. Every change
 // re-reads the file under an exclusive lock, applies itself and replaces the file atomically, so two
-// processes writing at once lose nothing and a writer killed mid-way leaves the old file intact. A
-// damaged file is reported once, kept aside under another name and replaced by an empty store.
+// processes writing at once lose nothing and a writer killed mid-way leaves the old file intact (its
+// temporary file is removed by the next writer). A damaged file is reported once, kept aside under
+// another name and replaced by an empty store. A file that exists but cannot be read is an error for
+// every call that needs it and is never replaced.
 #pragma once
 #include <functional>
 #include <string>
@@ -24,10 +26,14 @@ constexpr HKEY HKEY_DYN_DATA = 0x80000006;
 
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
+constexpr LONG ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_DISK_FULL = 112;
 constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_CANTREAD = 1012;
 constexpr LONG ERROR_CANTWRITE = 1013;
 constexpr LONG ERROR_BADDB = 1009;
 

@@ -105,6 +105,8 @@ constexpr WORD LOWORD(uintptr_t v) {
 constexpr WORD HIWORD(uintptr_t v) {
     return static_cast<WORD>((v >> 16) & 0xFFFF);
 }
+// In the HIWORD of a key message's lParam: the key was already down (an auto-repeat).
+constexpr WORD KF_REPEAT = 0x4000;
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFF) |
                                                     ((static_cast<uint32_t>(hi) & 0xFFFF) << 16)));
@@ -536,6 +538,7 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_F4 = 0x73;
 constexpr int VK_F12 = 0x7B;
 constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;

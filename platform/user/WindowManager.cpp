@@ -479,6 +479,11 @@ LRESULT WindowManager::defaultProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCLBUTTONDOWN:
         systemMoveSize(h, static_cast<LRESULT>(wp));
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 asks the top-level window the key was pressed in to close (a held key asks once).
+        if (wp == VK_F4 && !(HIWORD(lp) & KF_REPEAT))
+            post(GetAncestor(h, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
     case WM_SYSCOMMAND:
         switch (wp & 0xFFF0) {
         case SC_CLOSE:

@@ -1,6 +1,8 @@
 // The registry routines: values written and read back by type, missing values and keys, new keys.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/TempDir.h"
 #include "uxkit2/core/System.h"
 #include "uxkit2/framework/modRegistry.h"
@@ -33,6 +35,13 @@ TEST_F(RegistryRoutines, WritingUnderANewKeyCreatesIt) {
     EXPECT_EQ(WriteRegistryValue("Brand\\New\\Deep\\Key", "v", "x", kRegSz, rrcHKEY_LOCAL_MACHINE), 0);
     EXPECT_EQ(ReadRegistryValue("Brand\\New\\Deep\\Key", "v", rrcHKEY_LOCAL_MACHINE), "x");
     EXPECT_EQ(ReadRegistryValue("Brand\\New\\Deep\\Key", "v", rrcHKEY_CURRENT_USER), "");
+}
+
+TEST_F(RegistryRoutines, AKeyThatCannotBeMadeGivesItsOwnFailure) {
+    { std::ofstream(dir.file("plain-file")) << "x"; }
+    plat::services::SetRegistryDirectory(dir.file("plain-file") + "/store");
+    EXPECT_EQ(WriteRegistryValue("Software\\App", "v", "x", kRegSz), plat::ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(EnsureRegistryKey("Software\\App"), plat::ERROR_PATH_NOT_FOUND);
 }
 
 } // namespace

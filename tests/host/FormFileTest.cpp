@@ -250,7 +250,17 @@ TEST(FormFile, DamagedFilesNameThePlaceAndTheReason) {
         {WithControl(
              R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Font": {"$font": {"Name": "Arial", "Size": 0}}}})"),
          "f.uxf: /controls/0/properties/Font/$font/Size: a font size is above 0 and at most 2048 points"},
-        {std::string(200, '[') + std::string(200, ']'), "f.uxf: values are nested more than 64 levels deep"},
+        {std::string(200, '[') + std::string(200, ']'),
+         "f.uxf: line 1, column 66: values are nested more than 64 levels deep"},
+        // A key given twice would leave the parser to choose which value counts.
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "name": "G"}, "controls": []})",
+         "f.uxf: line 1, column 63: the key \"name\" appears twice in one object"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"Caption": "a",)"
+                     "\n"
+                     R"("\u0043aption": "b"}})"),
+         "f.uxf: line 2, column 1: the key \"Caption\" appears twice in one object"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "properties": {"N": 1e400}})"),
+         "f.uxf: line 1, column 140: a number too large for a Double"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -208,6 +208,30 @@ TEST_F(FormFixture, AControlThatCannotBeMadeOrReadFailsTheWholeLoad) {
     }
 }
 
+TEST_F(FormFixture, PropertiesAControlDoesNotKnowAreSavedAgainAsTheyWere) {
+    FormData data;
+    data.name = "frmMain";
+    ControlRecord r;
+    r.progId = "UxKit2.rkxRecorder";
+    r.name = "A";
+    r.properties.WriteProperty("Caption", "old");
+    r.properties.WriteProperty("Theme", "dark"); // from a newer version of the control
+    r.properties.WriteProperty("Size", int16_t{3});
+    r.properties.WriteProperty("Margins", int32_t{7});
+    data.controls = {r};
+    auto form = Form::Load(data, true, lib);
+    form->Find("A")->Put("Caption", "new");
+    const PropertyBag saved = form->Save().controls.at(0).properties;
+    std::vector<std::pair<std::string, Variant>> entries(saved.Entries().begin(), saved.Entries().end());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, Variant>>{
+                           {"Caption", Variant("new")},
+                           {"Size", Variant(int16_t{3})},
+                           {"Theme", Variant("dark")},
+                           {"Margins", Variant(int32_t{7})},
+                       }));
+    form->Unload();
+}
+
 // Logs every step of its lifecycle, its resizes among them.
 class Lifecycle : public UserControl {
   public:

@@ -169,3 +169,19 @@ TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
         sdl.idle(0);
     EXPECT_EQ(DifferingPixels(x, *changed), 0);
 }
+
+TEST(SdlBackendTest, InterruptAndTerminateStillEndTheProgram) {
+    Xlib x;
+    if (!x.ok()) GTEST_SKIP() << "no X library";
+    OwnDisplay own(x);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display and no Xvfb";
+
+    System sys;
+    ASSERT_TRUE(sys.service<SdlBackend>().ok());
+    // The signals keep the program's own disposition: SDL does not turn them into a quit request.
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -169,6 +170,35 @@ TEST_F(RegistryTest, WriterKilledBeforeReplacingLeavesTheOldStoreIntact) {
     setText(w, "v", "newer");
     EXPECT_EQ(text(w, "v"), "newer");
     RegCloseKey(w);
+    // ... and takes away the temporary file the killed writer left.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsAnErrorAndIsNeverReplaced) {
+    // A store file that exists but cannot be read: here a folder in its place (permissions do not
+    // stop a test running as root).
+    std::filesystem::create_directory(dir.file("HKEY_CURRENT_USER.json"));
+    { std::ofstream(dir.file("HKEY_CURRENT_USER.json/kept")) << "mine"; }
+    HKEY k = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Any", 0, KEY_QUERY_VALUE, &k), ERROR_CANTREAD);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Any", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_CANTREAD);
+    EXPECT_EQ(k, 0u);
+    EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "v", nullptr, nullptr, nullptr, nullptr), ERROR_CANTREAD);
+    EXPECT_EQ(RegSetValueEx(HKEY_CURRENT_USER, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+              ERROR_CANTREAD);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("HKEY_CURRENT_USER.json")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("HKEY_CURRENT_USER.json/kept")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("HKEY_CURRENT_USER.json.damaged")));
+    ASSERT_EQ(reports.size(), 1u); // once, however often it is asked
+    EXPECT_NE(reports[0].find("cannot be read"), std::string::npos) << reports[0];
+    // Another root is not affected.
+    HKEY other = 0;
+    EXPECT_EQ(
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Any", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(other);
 }
 
 } // namespace

@@ -3,7 +3,11 @@
 // message naming the file and the fault, and a non-zero exit.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -239,6 +243,8 @@ TEST_F(IlsCommand, ImportRefusesWhatItCannotMakeAndLeavesNoFileBehind) {
     MakeFolder("bad");
     std::ofstream(dir.file("bad/002-broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n and then nothing";
     fs::create_directories(dir.file("none"));
+    for (int i = 0; i < 6; ++i) // six records of 4096 x 4096 would make a file of over 300 MB
+        Png("six", std::to_string(i) + ".png", RGB(9, 9, 9), [](int, int) { return false; });
     const std::string ils = dir.file("x.ils");
     const struct {
         std::initializer_list<std::string> args;
@@ -250,6 +256,16 @@ TEST_F(IlsCommand, ImportRefusesWhatItCannotMakeAndLeavesNoFileBehind) {
          1,
          "uxkit2 ils: " + dir.file("none") + ": no PNG, BMP, ICO"},
         {{"ils", "import", dir.file("bad"), ils, "--size", "0x16"}, 1, "uxkit2 ils: --size takes WxH"},
+        {{"ils", "import", dir.file("bad"), ils, "--size", "20000x16"},
+         1,
+         "uxkit2 ils: images of 20000x16 are larger than an image list holds"},
+        {{"ils", "import", dir.file("bad"), ils, "--size", "16384x16384"},
+         1,
+         "uxkit2 ils: images of 16384x16384 are larger than an image list holds"},
+        {{"ils", "import", dir.file("six"), ils, "--size", "4096x4096"},
+         1,
+         "uxkit2 ils: 6 images of 4096x4096 make a file of 300 MB or more; an image-list file is read back "
+         "only up to 256 MB"},
         {{"ils", "import", dir.file("bad"), ils, "--colours", "8"}, 2, "usage: uxkit2 ils info FILE\n"},
         {{"ils", "info"}, 2, "usage: uxkit2 ils info FILE\n"},
     };
@@ -258,6 +274,39 @@ TEST_F(IlsCommand, ImportRefusesWhatItCannotMakeAndLeavesNoFileBehind) {
         EXPECT_EQ(r.code, c.code) << c.err;
         EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
         EXPECT_FALSE(fs::exists(ils)) << c.err;
+    }
+}
+
+TEST_F(IlsCommand, AFailedImportLeavesTheOldFileWhole) {
+    const std::string ils = MakeFile();
+    const std::string before = Read(ils);
+    MakeFolder("more");
+    Png("more", "004-extra.png", RGB(1, 2, 3), [](int, int) { return false; });
+    // Files may grow to 1 KB only, so writing the new, larger file fails part-way (as on a full disk).
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Outcome r = Uxkit2({"ils", "import", dir.file("more"), ils});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("uxkit2 ils: " + ils + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(Read(ils), before);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+}
+
+TEST_F(IlsCommand, InfoOnSomethingOtherThanAFileAnswersAtOnce) {
+    // Opening a named pipe for reading waits for a writer that never comes.
+    const std::string pipe = dir.file("pipe.ils");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, dir.path()}) {
+        Outcome r = Uxkit2({"ils", "info", path});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "uxkit2 ils: '" + path + "' is not a file\n");
     }
 }
 

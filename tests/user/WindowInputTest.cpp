@@ -285,6 +285,23 @@ TEST_F(WindowTest, CloseButtonClosesTheWindow) {
     EXPECT_FALSE(IsWindow(form));
 }
 
+TEST_F(WindowTest, AltF4ClosesTheTopLevelWindowOfTheFocus) {
+    HWND form = Top(0, 0, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND other = Top(220, 0, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND field = Child(form, 10, 10, 50, 20);
+    SetActiveWindow(form);
+    SetFocus(field);
+    screen.KeyPress(VK_F4); // F4 alone is an ordinary key
+    screen.Pump();
+    ASSERT_TRUE(IsWindow(form));
+    screen.KeyDown(VK_MENU);
+    screen.KeyPress(VK_F4);
+    screen.KeyUp(VK_MENU);
+    screen.Pump();
+    EXPECT_FALSE(IsWindow(form));
+    EXPECT_TRUE(IsWindow(other));
+}
+
 TEST_F(WindowTest, HitTestCodesOfASizableWindow) {
     HWND form = Top(0, 0, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     struct Case {
