@@ -26,6 +26,17 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+// Arrays are replaced too: under a sanitizer the runtime defines operator new[] itself, so it would
+// not come through operator new above and its allocations would go uncounted.
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace uxtest {
 
