@@ -49,27 +49,45 @@ BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
     return out->empty() ? FALSE : TRUE;
 }
 
+HandleTable::~HandleTable() {
+    // Newest slots first; each object leaves its slot before it is destroyed, so that a destructor
+    // releasing further handles finds a consistent table.
+    for (std::size_t i = slots_.size(); i-- > 0;) {
+        std::unique_ptr<Object> doomed = std::move(slots_[i].object);
+        doomed.reset();
+    }
+}
+
 HANDLE HandleTable::add(std::unique_ptr<Object> obj, bool stock) {
-    HANDLE h = next_++;
+    HANDLE index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        if (slots_.size() > kIndexMask) throw std::length_error("too many live handles");
+        index = static_cast<HANDLE>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[index];
+    const HANDLE h = (s.generation << kIndexBits) | index;
     obj->handle = h;
     obj->stock = stock;
     if (!stock) ++live_[static_cast<size_t>(obj->kind)];
-    objects_.emplace(h, std::move(obj));
+    s.kind = obj->kind;
+    s.object = std::move(obj);
     return h;
 }
 
-Object* HandleTable::find(HANDLE h) const {
-    auto it = objects_.find(h);
-    return it == objects_.end() ? nullptr : it->second.get();
-}
-
 bool HandleTable::destroy(HANDLE h) {
-    auto it = objects_.find(h);
-    if (it == objects_.end() || it->second->stock) return false;
-    --live_[static_cast<size_t>(it->second->kind)];
-    // Take the object out first: its destructor may destroy further handles.
-    std::unique_ptr<Object> doomed = std::move(it->second);
-    objects_.erase(it);
+    const Slot* found = slotOf(h);
+    if (!found || found->object->stock) return false;
+    const HANDLE index = h & kIndexMask;
+    Slot& s = slots_[index];
+    --live_[static_cast<size_t>(s.kind)];
+    // Take the object out and free the slot first: its destructor may add and destroy further
+    // handles, and the slot may move when the table grows.
+    std::unique_ptr<Object> doomed = std::move(s.object);
+    if (++s.generation <= kMaxGeneration) free_.push_back(index);
     doomed.reset();
     return true;
 }

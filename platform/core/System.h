@@ -45,13 +45,31 @@ struct Object {
     int selections = 0; // device contexts holding it selected; such an object cannot be deleted
 };
 
+// Handles index a flat table of slots, so that finding an object is one indexed load and a compare,
+// however many objects there are: windows, DCs and bitmaps are looked up on every painting call.
+//
+// A handle is the slot's index in its low bits and the slot's generation above them. A slot's
+// generation moves on when its object is destroyed, so the handle of a destroyed object is refused
+// even after its slot holds another object. Generations start at 1: every handle is at least
+// 1 << kIndexBits, above every menu command identifier and the small constants that stand for
+// windows (HWND_BOTTOM). A slot whose generation would reach kMaxGeneration is retired instead of
+// reused, which keeps handles below the large constants (HWND_TOPMOST) and never gives out the same
+// value twice.
 class HandleTable {
   public:
+    HandleTable() = default;
+    ~HandleTable();
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
     HANDLE add(std::unique_ptr<Object> obj, bool stock = false);
-    Object* find(HANDLE h) const;
+    Object* find(HANDLE h) const {
+        const Slot* s = slotOf(h);
+        return s ? s->object.get() : nullptr;
+    }
     template <class T> T* find(HANDLE h, ObjKind kind) const {
-        Object* o = find(h);
-        return (o && o->kind == kind) ? static_cast<T*>(o) : nullptr;
+        const Slot* s = slotOf(h);
+        return (s && s->kind == kind) ? static_cast<T*>(s->object.get()) : nullptr;
     }
     // Removes and destroys the object; false for an unknown or stock handle.
     bool destroy(HANDLE h);
@@ -59,10 +77,30 @@ class HandleTable {
     std::size_t liveCount(ObjKind kind) const { return live_[static_cast<size_t>(kind)]; }
     std::size_t liveCount() const;
 
+    static constexpr unsigned kIndexBits = 20;
+    static constexpr HANDLE kIndexMask = (HANDLE{1} << kIndexBits) - 1;
+    static constexpr HANDLE kMaxGeneration = (HANDLE{0xFFFFFFFF} >> kIndexBits) - 1;
+
   private:
-    std::unordered_map<HANDLE, std::unique_ptr<Object>> objects_;
+    // The kind is kept beside the pointer so that a handle of another kind is refused without
+    // touching the object.
+    struct Slot {
+        std::unique_ptr<Object> object; // null while the slot is free or retired
+        HANDLE generation = 1;
+        ObjKind kind = ObjKind::Other;
+    };
+
+    // The slot a handle names while its object lives; null for anything else.
+    const Slot* slotOf(HANDLE h) const {
+        const HANDLE index = h & kIndexMask;
+        if (index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[index];
+        return (s.generation == h >> kIndexBits && s.object) ? &s : nullptr;
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<HANDLE> free_; // indices of free slots, the most recently freed last
     std::size_t live_[static_cast<size_t>(ObjKind::Count_)] = {};
-    HANDLE next_ = 0x00010000; // above every menu command identifier
 };
 
 class System {
