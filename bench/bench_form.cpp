@@ -4,7 +4,8 @@
 //   (load over parse) and the cost of each per control ("load_us_per_control", "parse_us_per_control"),
 //   which should not grow with N.
 // - A caption change: one button's caption set, one turn of the message loop and the form's window
-//   composed, next to that button repainting itself. "ratio" is change over repaint; compare the
+//   composed where it changed (into the image the backend keeps), next to that button repainting
+//   itself. "ratio" is change over repaint; compare the
 //   10-button and the 1 000-button form.
 // - Heap per push button: what a form of 2N buttons holds beyond the same form with N, per button, with
 //   the pixels of the button's image counted apart ("pixel_bytes", "other_bytes").
@@ -75,9 +76,33 @@ struct Session {
         auto form = Form::Load(ParseFormFile(text, "buttons.uxf", &uxkit2::Types()), true, uxkit2::Types());
         form->Show();
         screen.Pump();
-        benchmark::DoNotOptimize(wm.composeWindow(form->hWnd()));
+        image = wm.composeWindow(form->hWnd());
+        benchmark::DoNotOptimize(image.get());
+        wm.takeBackendDirty(changed); // the image just composed holds all of it
         return form;
     }
+
+    // What changed since the window was last composed, composed again in place, as a backend that
+    // keeps the window's image and presents only the changed rectangles does.
+    void ComposeChanges(plat::HWND form) {
+        wm.takeBackendDirty(changed);
+        plat::RECT place{};
+        plat::GetWindowRect(form, &place);
+        if (changed.all || !image) {
+            image = wm.composeWindow(form);
+            return;
+        }
+        for (const plat::RECT& r : changed.rects) {
+            plat::RECT part = plat::IntersectRects(r, place);
+            if (part.empty()) continue;
+            plat::OffsetRect(&part, -place.left, -place.top);
+            wm.composeWindowPart(form, *image, part);
+        }
+        benchmark::DoNotOptimize(image->px.data());
+    }
+
+    std::unique_ptr<plat::gdi::Bitmap> image; // the form's window as the backend shows it
+    plat::user::DirtyRegion changed;
 };
 
 void BM_FormLoadAgainstJsonParse(benchmark::State& state) {
@@ -114,7 +139,7 @@ void BM_CaptionChangeAgainstButtonRepaint(benchmark::State& state) {
         for (int i = 0; i < kTurns; ++i) {
             button.SetCaption(i % 2 ? "Changed" : "Again");
             session.screen.Pump();
-            benchmark::DoNotOptimize(session.wm.composeWindow(form->hWnd()));
+            session.ComposeChanges(form->hWnd());
         }
         const double changed = ThreadSeconds();
         for (int i = 0; i < kTurns; ++i)

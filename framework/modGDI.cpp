@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/gdi/GdiObjects.h"
 #include "uxkit2/gdi/GdiScopes.h"
 #include "uxkit2/text/Text.h"
 #include "uxkit2/user/UserDraw.h"
@@ -13,16 +14,20 @@ namespace uxkit2 {
 namespace {
 
 // Draws a move-to / line-to path with a 1-pixel solid pen, selecting the pen back out afterwards.
-// Returns false (drawing nothing) when the pen cannot be made.
+// Returns false (drawing nothing) when the pen cannot be made. Borders are drawn on every repaint:
+// the system's shared pen of the colour is used, so a repaint makes no pen; only past the shared
+// pens' limit is a pen made (and deleted) here.
 class PenScope {
   public:
     PenScope(plat::HDC hdc, plat::COLORREF colour)
-        : pen_(colour == plat::CLR_INVALID ? 0 : plat::CreatePen(plat::PS_SOLID, 1, colour)),
-          selected_(hdc, pen_.get()) {}
+        : shared_(colour == plat::CLR_INVALID ? 0 : plat::gdi::SharedSolidPen(colour)),
+          pen_(shared_ || colour == plat::CLR_INVALID ? 0 : plat::CreatePen(plat::PS_SOLID, 1, colour)),
+          selected_(hdc, shared_ ? shared_ : pen_.get()) {}
 
     bool ready() const { return static_cast<bool>(selected_); }
 
   private:
+    plat::HPEN shared_; // not owned: the system keeps it
     plat::GdiObject pen_;
     plat::ScopedSelect selected_; // ends before pen_ is deleted
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uxkit2/core/System.h"
@@ -149,6 +150,8 @@ class GdiState {
     std::array<HBRUSH, 31> sysBrushes = {};
     HBITMAP defaultBitmap = 0; // the 1 x 1 monochrome bitmap of a fresh memory DC
     HPALETTE defaultPalette = 0;
+    // One-pixel solid pens shared by every drawing of the system, one per colour (see SharedSolidPen).
+    std::vector<std::pair<COLORREF, HPEN>> sharedPens;
     // Called after the system colours change (the window manager broadcasts WM_SYSCOLORCHANGE).
     std::vector<std::function<void()>> sysColourListeners;
     // The window manager provides the screen's surface and the device contexts of windows.
@@ -160,6 +163,12 @@ class GdiState {
 };
 
 GdiState& state();
+// A one-pixel solid pen of the colour, made once and shared by the whole system: borders drawn on
+// every repaint select it instead of making and deleting a pen of their own each time. It is a stock
+// object (DeleteObject leaves it alone). 0 once kMaxSharedPens colours are held: the caller then makes
+// a pen of its own, so a drawing of many colours cannot make the cache grow without bound.
+constexpr size_t kMaxSharedPens = 64;
+HPEN SharedSolidPen(COLORREF colour);
 DC* dcFrom(HDC hdc);
 Bitmap* bitmapFrom(HBITMAP h);
 Brush* brushFrom(HBRUSH h);

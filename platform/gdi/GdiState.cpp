@@ -96,6 +96,19 @@ GdiState& state() {
     return System::current().service<GdiState>();
 }
 
+HPEN SharedSolidPen(COLORREF colour) {
+    colour &= kPixelMask;
+    GdiState& st = state();
+    // Few colours are drawn with (the system's and a control's own): a short list beats a hash.
+    for (const auto& [c, pen] : st.sharedPens)
+        if (c == colour) return pen;
+    if (st.sharedPens.size() >= kMaxSharedPens) return 0;
+    if (st.sharedPens.empty()) st.sharedPens.reserve(kMaxSharedPens);
+    HPEN pen = MakeStockPen(st.sys, PS_SOLID, colour);
+    st.sharedPens.emplace_back(colour, pen);
+    return pen;
+}
+
 HFONT StockFont(int index) {
     return System::current().provided<StockFontSource>().StockFont(index);
 }

@@ -1,6 +1,6 @@
 // What repainting a push button costs once it has been painted, whether it repaints itself or its
-// caption changes: no object is left behind, and nothing is allocated but the four pens its raised
-// border is drawn with (each a GDI object of its own, made and deleted on every repaint).
+// caption changes: no object is left behind and nothing is allocated (its raised border is drawn with
+// the system's shared pens, made once).
 #include <gtest/gtest.h>
 
 #include "allocation/AllocationCount.h"
@@ -15,7 +15,7 @@ using namespace plat::host;
 
 namespace {
 
-TEST(ButtonAllocation, ARepaintAndACaptionChangeAllocateOnlyTheBordersPens) {
+TEST(ButtonAllocation, ARepaintAndACaptionChangeAllocateNothing) {
     plat::System sys;
     plat::HeadlessBackend& screen = sys.service<plat::HeadlessBackend>();
     auto form = Form::Create("frmMain", true);
@@ -30,22 +30,17 @@ TEST(ButtonAllocation, ARepaintAndACaptionChangeAllocateOnlyTheBordersPens) {
     screen.Pump();
     const size_t live = uxtest::LiveObjects();
     constexpr int kRepaints = 50;
-    const long pens = uxtest::AllocationsDuring([] {
-        for (int i = 0; i < 4 * kRepaints; ++i)
-            plat::DeleteObject(plat::CreatePen(plat::PS_SOLID, 1, plat::RGB(0, 0, 0)));
-    });
-    ASSERT_GT(pens, 0);
     EXPECT_EQ(uxtest::AllocationsDuring([&] {
                   for (int i = 0; i < kRepaints; ++i)
                       button.Refresh();
               }),
-              pens);
+              0);
     EXPECT_EQ(uxtest::AllocationsDuring([&] {
                   for (int i = 0; i < kRepaints; ++i)
                       button.SetCaption(captions[i % 2]);
                   screen.Pump();
               }),
-              pens);
+              0);
     EXPECT_EQ(uxtest::LiveObjects(), live);
     EXPECT_EQ(button.Caption(), "Cancel");
     form->Unload();
