@@ -125,8 +125,11 @@ TEST(HandleTable, ManyAddsAndDestroysKeepEveryLiveHandleFindable) {
         ASSERT_NE(thing, nullptr) << std::hex << h;
         EXPECT_EQ(thing->handle, h);
     }
-    for (HANDLE h : given)
-        if (!live.count(h)) EXPECT_EQ(t.find(h), nullptr) << std::hex << h;
+    for (HANDLE h : given) {
+        if (!live.count(h)) {
+            EXPECT_EQ(t.find(h), nullptr) << std::hex << h;
+        }
+    }
 }
 
 // A slot reused until its generation runs out is retired rather than wrapped round to a value an
