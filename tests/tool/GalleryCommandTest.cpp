@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/ShellCommand.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
 
@@ -18,21 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using uxtest::Outcome;
 
 std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return uxtest::ReadWholeFile(path);
 }
-
 std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+    return uxtest::ShellQuoted(arg);
 }
 
 struct GalleryCommand : testing::Test {
@@ -40,15 +33,8 @@ struct GalleryCommand : testing::Test {
 
     // Runs a uxkit2 executable with the temporary folder as the working folder.
     Outcome Run(const std::string& tool, const std::string& args) {
-        const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        const std::string command = "cd " + Quoted(dir.path()) + " && " + Quoted(tool) + " " + args + " >" +
-                                    Quoted(out) + " 2>" + Quoted(err);
-        const int status = std::system(command.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Read(out);
-        r.err = Read(err);
-        return r;
+        return uxtest::RunShellCommand("cd " + Quoted(dir.path()) + " && " + Quoted(tool) + " " + args,
+                                       dir.path());
     }
     // The gallery as the source tree's form renders it, to compare with.
     std::string Reference() {

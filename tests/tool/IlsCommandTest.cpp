@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "support/Canvas.h"
+#include "support/ShellCommand.h"
 #include "support/TempDir.h"
 #include "uxkit2/comctl/ImageList.h"
 #include "uxkit2/core/System.h"
@@ -32,21 +33,13 @@ using plat::RGB;
 
 constexpr COLORREF kFence = RGB(0, 255, 0);
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using uxtest::Outcome;
 
 std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return uxtest::ReadWholeFile(path);
 }
-
 std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
+    return uxtest::ShellQuoted(arg);
 }
 
 struct IlsCommand : testing::Test {
@@ -56,14 +49,7 @@ struct IlsCommand : testing::Test {
         std::string command = Quoted(UXKIT2_TOOL);
         for (const std::string& a : args)
             command += " " + Quoted(a);
-        const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
-        command += " >" + Quoted(out) + " 2>" + Quoted(err);
-        const int status = std::system(command.c_str());
-        Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Read(out);
-        r.err = Read(err);
-        return r;
+        return uxtest::RunShellCommand(command, dir.path());
     }
     // A 16 x 16 PNG of one colour with transparent pixels where `clear` says.
     std::string Png(const std::string& folder, const std::string& name, COLORREF colour,
