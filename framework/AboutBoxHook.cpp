@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "uxkit2/host/HostError.h"
+
 namespace uxkit2 {
 
 namespace {
@@ -22,6 +24,8 @@ void ShowAboutBox() {
     if (!handler) return;
     try {
         handler();
+    } catch (const plat::host::Error& e) {
+        if (e.Number() == plat::host::errOutOfStackSpace) throw;
     } catch (...) {
         // The about box is a courtesy: its failures are not the application's concern.
     }

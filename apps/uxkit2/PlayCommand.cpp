@@ -62,11 +62,11 @@ int Play(const Args& args, std::ostream& out, std::ostream& err) {
         }
         bad = player.Play(script);
     }
-    bool written = png.empty() || backend.SaveWindowShot(form->hWnd(), png);
+    std::string problem = png.empty() ? std::string() : SaveWindowImage(backend, form->hWnd(), png);
     form->Unload();
     out.flush();
-    if (!written) {
-        err << "uxkit2 play: cannot write " << png << "\n";
+    if (!problem.empty()) {
+        err << "uxkit2 play: " << problem << "\n";
         return 1;
     }
     return bad ? 1 : 0;

@@ -5,6 +5,7 @@
 #include "ToolSupport.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/core/System.h"
+#include "uxkit2/host/HostError.h"
 #include "uxkit2/user/User.h"
 
 namespace uxkit2tool {
@@ -18,24 +19,31 @@ int Render(const Args& args, std::ostream& out, std::ostream& err) {
     }
     int width = 0, height = 0;
     if (!size.empty() && !ParseSize(size, width, height)) {
-        err << "uxkit2 render: --size wants WIDTHxHEIGHT in pixels, not \"" << size << "\"\n";
+        err << "uxkit2 render: --size wants WIDTHxHEIGHT in pixels, each from 1 to " << plat::kMaxWindowExtent
+            << ", not \"" << size << "\"\n";
         return 2;
     }
     plat::System sys;
     auto& backend = sys.service<plat::HeadlessBackend>();
     auto form = LoadForm("render", files[0], !HasFlag(args, "--design"), err);
     if (!form) return 1;
-    form->Show();
-    if (!size.empty()) {
-        plat::RECT r;
-        plat::GetWindowRect(form->hWnd(), &r);
-        plat::MoveWindow(form->hWnd(), r.left, r.top, width, height, plat::TRUE);
+    std::string problem;
+    try {
+        form->Show();
+        if (!size.empty()) {
+            plat::RECT r;
+            plat::GetWindowRect(form->hWnd(), &r);
+            plat::MoveWindow(form->hWnd(), r.left, r.top, width, height, plat::TRUE);
+        }
+        backend.Pump();
+        problem = SaveWindowImage(backend, form->hWnd(), png);
+    } catch (const plat::host::Error& e) {
+        // Raised by a control while the form was shown (its Show or Resize).
+        problem = e.Description();
     }
-    backend.Pump();
-    bool written = backend.SaveWindowShot(form->hWnd(), png);
     form->Unload();
-    if (!written) {
-        err << "uxkit2 render: cannot write " << png << "\n";
+    if (!problem.empty()) {
+        err << "uxkit2 render: " << problem << "\n";
         return 1;
     }
     out << "wrote " << png << "\n";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ToolSupport.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/host/HostError.h"
@@ -521,7 +522,8 @@ void ScriptPlayer::Call(std::string_view rest) {
 void ScriptPlayer::Shot(std::string_view rest) {
     std::string file = TextArgument(rest);
     if (file.empty()) throw BadLine("shot needs a file name");
-    if (!backend_.SaveWindowShot(form_->hWnd(), file)) throw BadLine("cannot write " + file);
+    std::string problem = SaveWindowImage(backend_, form_->hWnd(), file);
+    if (!problem.empty()) throw BadLine(problem);
 }
 
 int ScriptPlayer::AnswerBox(int type, int answer, const std::string& title, const std::string& prompt) {

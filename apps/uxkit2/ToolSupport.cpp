@@ -38,7 +38,8 @@ namespace {
 
 bool ParseDimension(std::string_view text, int& value) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= 16384;
+    return ec == std::errc() && end == text.data() + text.size() && value >= 1 &&
+           value <= plat::kMaxWindowExtent;
 }
 
 } // namespace
@@ -48,6 +49,17 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     if (x == std::string::npos) return false;
     std::string_view s(text);
     return ParseDimension(s.substr(0, x), width) && ParseDimension(s.substr(x + 1), height);
+}
+
+std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png) {
+    plat::RECT r;
+    if (!plat::GetWindowRect(hwnd, &r)) return "the form has no window";
+    if (r.empty())
+        return "the form is " + std::to_string(r.width()) + " x " + std::to_string(r.height()) +
+               " pixels: there is nothing to draw";
+    auto image = backend.WindowShot(hwnd);
+    if (!image || !plat::WritePngFile(png, *image)) return "cannot write " + png;
+    return {};
 }
 
 std::shared_ptr<plat::host::Form> LoadForm(const std::string& command, const std::string& path, bool userMode,

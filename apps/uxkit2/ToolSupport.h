@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/host/Form.h"
 
 namespace uxkit2tool {
@@ -17,12 +18,16 @@ bool Option(const Args& args, const char* flag, std::string& value);
 bool HasFlag(const Args& args, const char* flag);
 // The arguments that are neither flags nor values of the flags named in `valued`.
 Args Positional(const Args& args, const std::vector<std::string>& valued);
-// "WxH" with both sides whole numbers from 1 to 16384.
+// "WxH" with both sides whole numbers from 1 to plat::kMaxWindowExtent.
 bool ParseSize(const std::string& text, int& width, int& height);
 
 // Loads a form file with the library's classes; a damaged file is reported on err as
 // "uxkit2 COMMAND: DESCRIPTION" and gives nullptr.
 std::shared_ptr<plat::host::Form> LoadForm(const std::string& command, const std::string& path, bool userMode,
                                            std::ostream& err);
+
+// Writes the window's image to a PNG file. Empty when it was written, else why not: the window has no
+// pixels to draw, or the file cannot be written.
+std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png);
 
 } // namespace uxkit2tool

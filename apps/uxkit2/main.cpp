@@ -120,10 +120,10 @@ int RenderGallery(plat::System& sys, const std::string& path, const std::string&
     auto form = plat::host::Form::LoadFile(path, true, uxkit2::Types());
     form->Show();
     plat::DoEvents();
-    bool saved = screen.SaveWindowShot(form->hWnd(), out);
+    std::string problem = uxkit2tool::SaveWindowImage(screen, form->hWnd(), out);
     form->Unload();
-    if (!saved) {
-        std::fprintf(stderr, "uxkit2 gallery: cannot write %s\n", out.c_str());
+    if (!problem.empty()) {
+        std::fprintf(stderr, "uxkit2 gallery: %s\n", problem.c_str());
         return 1;
     }
     std::printf("wrote %s\n", out.c_str());

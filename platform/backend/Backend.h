@@ -14,11 +14,11 @@ class Backend {
   public:
     virtual ~Backend() = default;
 
-    // Milliseconds since the backend started.
-    virtual DWORD now() = 0;
+    // Milliseconds since the backend started; 64 bits, so it never wraps.
+    virtual uint64_t now() = 0;
     // The message loop has nothing to do: wait for input, or until `deadline` (the next timer) if
     // given. Returns false when no input can ever come any more, which ends modal loops.
-    virtual bool idle(std::optional<DWORD> deadline) = 0;
+    virtual bool idle(std::optional<uint64_t> deadline) = 0;
     virtual void sleep(DWORD ms) = 0;
 
     // Window state changed (created, shown, hidden, moved, destroyed, repainted).

@@ -129,10 +129,10 @@ void HeadlessBackend::Queue(const std::function<void()>& fn) {
 
 void HeadlessBackend::AdvanceClock(DWORD ms) {
     auto& wm = sys_.service<user::WindowManager>();
-    DWORD target = clock_ + ms;
+    uint64_t target = clock_ + ms;
     wm.doEvents();
     for (;;) {
-        std::optional<DWORD> due = wm.nextTimerDue();
+        std::optional<uint64_t> due = wm.nextTimerDue();
         if (!due || *due > target) break;
         if (*due > clock_) clock_ = *due;
         wm.doEvents();
@@ -245,7 +245,7 @@ bool HeadlessBackend::SaveWindowShot(HWND hwnd, const std::string& pngPath) {
     return img && WritePngFile(pngPath, *img);
 }
 
-bool HeadlessBackend::idle(std::optional<DWORD>) {
+bool HeadlessBackend::idle(std::optional<uint64_t>) {
     if (!idleStep_) return false;
     // What the step injects joins the queue; the waiting loop handles it. The step is copied so that
     // it stays alive while a nested loop runs it again or the step replaces itself.

@@ -93,8 +93,8 @@ class HeadlessBackend : public Backend {
     HCURSOR CurrentCursor() const { return cursor_; }
 
     // ---- Backend ----
-    DWORD now() override { return clock_; }
-    bool idle(std::optional<DWORD> deadline) override;
+    uint64_t now() override { return clock_; }
+    bool idle(std::optional<uint64_t> deadline) override;
     // Time passes without handling anything, as in a sleeping thread.
     void sleep(DWORD ms) override { clock_ += ms; }
     void cursorChanged(HCURSOR c) override { cursor_ = c; }
@@ -104,7 +104,7 @@ class HeadlessBackend : public Backend {
 
   private:
     System& sys_;
-    DWORD clock_ = 0;
+    uint64_t clock_ = 0;
     std::function<bool()> idleStep_;
     int holding_ = 0;
     std::vector<MessageBoxRecord> boxes_;

@@ -244,7 +244,7 @@ SdlBackend::SdlBackend(System& sys) : sys_(sys) {
         return;
     }
     ok_ = true;
-    start_ = SDL_GetTicks();
+    start_ = SDL_GetTicks64();
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) Wm(sys_).setScreenSize(mode.w, mode.h);
     SDL_StartTextInput();
@@ -284,8 +284,8 @@ SdlBackend::~SdlBackend() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-DWORD SdlBackend::now() {
-    return ok_ ? SDL_GetTicks() - start_ : 0;
+uint64_t SdlBackend::now() {
+    return ok_ ? SDL_GetTicks64() - start_ : 0;
 }
 
 void SdlBackend::sleep(DWORD ms) {
@@ -373,12 +373,12 @@ void SdlBackend::Present() {
     presented_ = wm.generation();
 }
 
-bool SdlBackend::idle(std::optional<DWORD> deadline) {
+bool SdlBackend::idle(std::optional<uint64_t> deadline) {
     if (!ok_) return false;
     Present();
     // Wake up for the next timer, and now and then to show what changed without any input.
     int timeout = 50;
-    if (deadline) timeout = std::clamp(static_cast<int>(*deadline - std::min(*deadline, now())), 0, 50);
+    if (deadline) timeout = static_cast<int>(std::min<uint64_t>(*deadline - std::min(*deadline, now()), 50));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout)) {
         handleEvent(&e);

@@ -33,8 +33,8 @@ class SdlBackend : public Backend {
     // The SDL window showing a top-level window (nullptr when it has none), for tests.
     void* NativeWindow(HWND hwnd) const;
 
-    DWORD now() override;
-    bool idle(std::optional<DWORD> deadline) override;
+    uint64_t now() override;
+    bool idle(std::optional<uint64_t> deadline) override;
     void sleep(DWORD ms) override;
     void windowsChanged() override { dirty_ = true; }
     void cursorChanged(HCURSOR cursor) override;
@@ -54,7 +54,7 @@ class SdlBackend : public Backend {
     bool dirty_ = true;
     bool quit_ = false; // SDL was asked to quit: loops waiting for input end
     uint64_t presented_ = 0;
-    uint32_t start_ = 0;
+    uint64_t start_ = 0;
     uint32_t audio_ = 0;
     std::map<HWND, std::unique_ptr<Native>> natives_;
     user::DirtyRegion changed_;         // what changed on the screen since the last Present

@@ -25,6 +25,18 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The screen's twips per pixel in both directions.
 constexpr int kTwipsPerPixel = 15;
 
+// The largest size and the farthest position of a form or control, in twips: what the platform's
+// windows can take. Setters refuse anything else with 380, form files with an error at load.
+constexpr double kMaxExtentTwips = double{kMaxWindowExtent} * kTwipsPerPixel;
+constexpr double kMaxPositionTwips = double{kMaxWindowCoordinate} * kTwipsPerPixel;
+// Written so that NaN is neither.
+constexpr bool IsWindowExtent(double twips) {
+    return twips >= 0 && twips <= kMaxExtentTwips;
+}
+constexpr bool IsWindowPosition(double twips) {
+    return twips >= -kMaxPositionTwips && twips <= kMaxPositionTwips;
+}
+
 // Scale modes of ScaleX / ScaleY.
 constexpr int vbTwips = 1;
 constexpr int vbPixels = 3;

@@ -117,6 +117,7 @@ bool DialogForm::Create() {
 }
 
 void DialogForm::ShowModal() {
+    RefuseDeeperModalLoop(caption_);
     if (!Create()) return;
     ModalScope modal(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);

@@ -1,6 +1,7 @@
 #include "uxkit2/host/Extender.h"
 
 #include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/HostError.h"
 
 namespace plat::host {
@@ -67,23 +68,25 @@ void Extender::SetCancel(bool v) {
 }
 
 void Extender::SetLeft(float v) {
+    if (!IsWindowPosition(v)) throw Error(errInvalidPropertyValue, name_);
     left_ = v;
     Changed("Left");
 }
 
 void Extender::SetTop(float v) {
+    if (!IsWindowPosition(v)) throw Error(errInvalidPropertyValue, name_);
     top_ = v;
     Changed("Top");
 }
 
 void Extender::SetWidth(float v) {
-    if (v < 0) throw Error(errInvalidPropertyValue, name_);
+    if (!IsWindowExtent(v)) throw Error(errInvalidPropertyValue, name_);
     width_ = v;
     Changed("Width");
 }
 
 void Extender::SetHeight(float v) {
-    if (v < 0) throw Error(errInvalidPropertyValue, name_);
+    if (!IsWindowExtent(v)) throw Error(errInvalidPropertyValue, name_);
     height_ = v;
     Changed("Height");
 }
@@ -92,7 +95,8 @@ void Extender::Move(float left, Variant top, Variant width, Variant height) {
     float t = top.IsMissing() ? top_ : CSng(top);
     float w = width.IsMissing() ? width_ : CSng(width);
     float h = height.IsMissing() ? height_ : CSng(height);
-    if (w < 0 || h < 0) throw Error(errInvalidPropertyValue, name_);
+    if (!IsWindowPosition(left) || !IsWindowPosition(t) || !IsWindowExtent(w) || !IsWindowExtent(h))
+        throw Error(errInvalidPropertyValue, name_);
     left_ = left;
     top_ = t;
     width_ = w;

@@ -16,6 +16,7 @@
 #include "uxkit2/core/FileReplace.h"
 #include "uxkit2/host/Base64.h"
 #include "uxkit2/host/ClassInfo.h"
+#include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/StdFont.h"
 #include "uxkit2/host/StdPicture.h"
 #include "uxkit2/host/TypeLibrary.h"
@@ -363,16 +364,60 @@ PropertyBag DecodeBag(const Json& j, const std::string& place) {
 
 // ---- structure ---------------------------------------------------------------------------------
 
+// Sizes and positions in twips, held to what the platform's windows can take.
+void CheckSize(double twips, const std::string& place) {
+    if (twips < 0) Fail(place, "a size cannot be negative");
+    if (!IsWindowExtent(twips))
+        Fail(place, "a size cannot exceed " + std::to_string(static_cast<int>(kMaxExtentTwips)) + " twips (" +
+                        std::to_string(kMaxWindowExtent) + " pixels)");
+}
+
+void CheckPosition(double twips, const std::string& place) {
+    if (!IsWindowPosition(twips))
+        Fail(place, "a position cannot lie more than " +
+                        std::to_string(static_cast<int64_t>(kMaxPositionTwips)) + " twips (" +
+                        std::to_string(kMaxWindowCoordinate) + " pixels) from the origin");
+}
+
+// The form's own properties are used only when it is shown: they are checked here, so that a bad one
+// is refused with its place when the file is read instead of failing later.
+void CheckFormProperties(const PropertyBag& bag) {
+    const std::string place = "/form/properties";
+    if (bag.Contains("Caption")) {
+        try {
+            CStr(bag.ReadProperty("Caption"));
+        } catch (const Error&) {
+            Fail(Child(place, "Caption"), "a caption is text");
+        }
+    }
+    for (const char* key : {"Width", "Height"}) {
+        if (!bag.Contains(key)) continue;
+        std::string at = Child(place, key);
+        double twips = 0;
+        try {
+            twips = CDbl(bag.ReadProperty(key));
+        } catch (const Error&) {
+            Fail(at, "a size is a number of twips");
+        }
+        CheckSize(twips, at);
+    }
+}
+
 ExtenderValues DecodeExtender(const Json& j, const std::string& place) {
     ExpectObject(j, place);
     OnlyKnownMembers(
         j, place,
         {"Left", "Top", "Width", "Height", "Visible", "Align", "ToolTipText", "Tag", "Default", "Cancel"});
     ExtenderValues e;
-    auto single = [&](const char* key, float& out, bool nonNegative) {
+    auto single = [&](const char* key, float& out, bool isSize) {
         if (!j.contains(key)) return;
-        out = SingleNumber(j[key], Child(place, key));
-        if (nonNegative && out < 0) Fail(Child(place, key), "a size cannot be negative");
+        std::string at = Child(place, key);
+        out = SingleNumber(j[key], at);
+        if (isSize) {
+            CheckSize(out, at);
+        } else {
+            CheckPosition(out, at);
+        }
     };
     single("Left", e.left, false);
     single("Top", e.top, false);
@@ -453,6 +498,7 @@ FormData DecodeForm(const Json& root, const TypeLibrary* library) {
     form.name = Text(Member(f, "/form", "name"), "/form/name");
     if (!IsValidControlName(form.name)) Fail("/form/name", "\"" + form.name + "\" is not a valid form name");
     if (f.contains("properties")) form.properties = DecodeBag(f["properties"], "/form/properties");
+    CheckFormProperties(form.properties);
 
     const Json& controls = Member(root, "", "controls");
     if (!controls.is_array()) Fail("/controls", std::string("expected an array, found ") + KindOf(controls));

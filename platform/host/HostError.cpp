@@ -18,6 +18,8 @@ std::string StandardErrorText(int32_t number) {
         return "Division by zero";
     case 13:
         return "Type mismatch";
+    case 28:
+        return "Out of stack space";
     case 51:
         return "Internal error";
     case 52:

@@ -20,6 +20,7 @@ constexpr int32_t errOverflow = 6;
 constexpr int32_t errOutOfMemory = 7;
 constexpr int32_t errSubscriptOutOfRange = 9;
 constexpr int32_t errTypeMismatch = 13;
+constexpr int32_t errOutOfStackSpace = 28;
 constexpr int32_t errInternal = 51;
 constexpr int32_t errInvalidUseOfNull = 94;
 constexpr int32_t errInvalidFileFormat = 321;

@@ -1,5 +1,6 @@
 #include "uxkit2/host/ModalScope.h"
 
+#include "uxkit2/host/HostError.h"
 #include "uxkit2/user/User.h"
 
 namespace plat::host {
@@ -11,6 +12,13 @@ ModalScope::ModalScope(HWND modal) {
     });
     for (HWND hwnd : disabled_)
         EnableWindow(hwnd, FALSE);
+}
+
+void RefuseDeeperModalLoop(const std::string& source) {
+    if (ModalLoopDepth() >= kMaxModalLoopDepth)
+        throw Error(errOutOfStackSpace, source,
+                    "Out of stack space: " + std::to_string(kMaxModalLoopDepth) +
+                        " modal windows are already open");
 }
 
 ModalScope::~ModalScope() {

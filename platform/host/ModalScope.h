@@ -3,6 +3,7 @@
 // as its menus and message boxes). The windows are enabled again when the scope ends, those that
 // still exist.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "uxkit2/core/Types.h"
@@ -19,5 +20,9 @@ class ModalScope {
   private:
     std::vector<HWND> disabled_;
 };
+
+// Raises "Out of stack space" (28) with `source` when no further modal loop can be opened, before a
+// modal window is made that could not run.
+void RefuseDeeperModalLoop(const std::string& source);
 
 } // namespace plat::host

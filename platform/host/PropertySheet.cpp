@@ -156,6 +156,7 @@ bool PropertySheet::Create() {
 }
 
 void PropertySheet::ShowModal() {
+    RefuseDeeperModalLoop(caption_);
     if (!Create()) return;
     ModalScope modal(hwnd_);
     ShowWindow(hwnd_, SW_SHOW);

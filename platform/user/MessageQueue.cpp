@@ -62,8 +62,7 @@ void WindowManager::postInput(const InputEvent& ev) {
     queue_.push_back(e);
 }
 
-bool WindowManager::takeTimer(MSG* out, HWND filter) {
-    DWORD t = now();
+bool WindowManager::takeTimer(MSG* out, HWND filter, uint64_t t) {
     Timer* best = nullptr;
     for (Timer& tm : timers_) {
         if (tm.due > t) continue;
@@ -71,7 +70,8 @@ bool WindowManager::takeTimer(MSG* out, HWND filter) {
         if (!best || tm.due < best->due || (tm.due == best->due && tm.order < best->order)) best = &tm;
     }
     if (!best) return false;
-    *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), t, cursor_};
+    *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(t),
+               cursor_};
     return true;
 }
 
@@ -118,11 +118,11 @@ bool WindowManager::peek(MSG* out, HWND filter, UINT min, UINT max, bool remove)
             return true;
         }
     }
-    if (InRange(WM_TIMER, min, max) && takeTimer(out, filter)) {
+    const uint64_t t = clock();
+    if (InRange(WM_TIMER, min, max) && takeTimer(out, filter, t)) {
         if (remove) {
             for (Timer& tm : timers_)
-                if (tm.hwnd == out->hwnd && tm.id == out->wParam && tm.due <= out->time)
-                    tm.due = out->time + tm.elapse;
+                if (tm.hwnd == out->hwnd && tm.id == out->wParam && tm.due <= t) tm.due = t + tm.elapse;
         }
         return true;
     }
@@ -191,6 +191,7 @@ void WindowManager::doEvents() {
 }
 
 bool WindowManager::runModal(const std::function<bool()>& done) {
+    if (modalDepth_ >= kMaxModalLoopDepth) return false;
     ++modalDepth_;
     bool ended = false;
     for (;;) {
@@ -236,7 +237,7 @@ uintptr_t WindowManager::setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC p
     for (Timer& tm : timers_) {
         if (!isHost && h && tm.hwnd == h && tm.id == id && !tm.isHost) {
             tm.elapse = elapse;
-            tm.due = now() + elapse;
+            tm.due = clock() + elapse;
             tm.proc = proc;
             tm.order = ++timerOrder_;
             return id ? id : 1;
@@ -246,7 +247,7 @@ uintptr_t WindowManager::setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC p
     t.hwnd = h;
     t.id = id;
     t.elapse = elapse;
-    t.due = now() + elapse;
+    t.due = clock() + elapse;
     t.order = ++timerOrder_;
     t.proc = proc;
     t.host = std::move(host);
@@ -264,8 +265,8 @@ bool WindowManager::killTimer(HWND h, uintptr_t id, bool host) {
     return true;
 }
 
-std::optional<DWORD> WindowManager::nextTimerDue() const {
-    std::optional<DWORD> best;
+std::optional<uint64_t> WindowManager::nextTimerDue() const {
+    std::optional<uint64_t> best;
     for (const Timer& t : timers_)
         if (!best || t.due < *best) best = t.due;
     return best;
@@ -352,6 +353,10 @@ bool RunModalLoop(const std::function<bool()>& done) {
     return wm().runModal(done);
 }
 
+int ModalLoopDepth() {
+    return wm().modalDepth();
+}
+
 int RunMessageLoop() {
     MSG m;
     for (;;) {
@@ -365,6 +370,10 @@ int RunMessageLoop() {
 
 DWORD GetTickCount() {
     return wm().now();
+}
+
+uint64_t GetTickCount64() {
+    return wm().clock();
 }
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse, TIMERPROC proc) {

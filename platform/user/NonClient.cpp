@@ -279,7 +279,7 @@ HCURSOR WindowManager::cursorForHit(LRESULT hit) {
 void WindowManager::systemMoveSize(HWND h, LRESULT hit) {
     Window* w = window(h);
     // The loop starts only while the button that began it is still down for the message being handled.
-    if (!w || !(keys_[VK_LBUTTON] & 0x80)) return;
+    if (!w || !(keys_[VK_LBUTTON] & 0x80) || modalDepth_ >= kMaxModalLoopDepth) return;
     bool button = hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON || hit == HTHELP;
     bool move = hit == HTCAPTION;
     bool size = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;

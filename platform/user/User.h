@@ -400,6 +400,13 @@ BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* out);
 int GetClassName(HWND hwnd, char* buffer, int size);
 std::string GetClassNameOf(HWND hwnd);
 
+// The largest window, in pixels a side: its surface then holds at most 64 M pixels (256 MB), as much
+// as the largest bitmap. Windows asked to be larger are made this large.
+constexpr int kMaxWindowExtent = 8192;
+// Window positions are kept within this many pixels of their parent's origin, so that screen
+// coordinates (the sums of positions down a chain of windows) stay far from overflowing.
+constexpr int kMaxWindowCoordinate = 1 << 24;
+
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
 inline HWND CreateWindow(const char* className, const char* windowName, DWORD style, int x, int y, int width,
@@ -450,6 +457,7 @@ int EnumProps(HWND hwnd, const std::function<BOOL(HWND, const char*, HANDLE)>& f
 
 BOOL GetWindowRect(HWND hwnd, RECT* out); // screen coordinates
 BOOL GetClientRect(HWND hwnd, RECT* out); // (0, 0, width, height)
+// The three below saturate at the ends of the int range instead of overflowing.
 BOOL ClientToScreen(HWND hwnd, POINT* p);
 BOOL ScreenToClient(HWND hwnd, POINT* p);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
@@ -493,15 +501,22 @@ BOOL WaitMessage();
 // Handles every message that is ready, then returns; the "process pending input" call.
 void DoEvents();
 // Runs a nested message loop until done() returns true (checked before each message). Returns false
-// when the loop ended otherwise: WM_QUIT (which is posted again for the outer loop) or no more input.
+// when the loop ended otherwise: WM_QUIT (which is posted again for the outer loop), no more input, or
+// kMaxModalLoopDepth loops already running (then it returns at once, without running).
 bool RunModalLoop(const std::function<bool()>& done);
+// Each nested loop runs on the stack of the one that opened it; beyond this depth a new one is refused
+// rather than let the stack overflow.
+constexpr int kMaxModalLoopDepth = 64;
+int ModalLoopDepth(); // how many RunModalLoop calls are running now
 // The main loop: runs until WM_QUIT (returns its exit code) or until no more input can come (-1).
 int RunMessageLoop();
 
 // ---- timers -------------------------------------------------------------------------------------
 
-// Time in milliseconds on the backend's clock (virtual when headless).
+// Time in milliseconds on the backend's clock (virtual when headless). GetTickCount wraps after 49.7
+// days, as message times do; timers run on GetTickCount64 and never wrap.
 DWORD GetTickCount();
+uint64_t GetTickCount64();
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, uintptr_t id);
 // Timers of the host (no window): the callback runs between messages like a window timer.

@@ -199,8 +199,10 @@ HWND WindowManager::create(DWORD exStyle, const std::string& className, const st
         cx = 640;
         cy = 480;
     }
-    cx = std::max(cx, 0);
-    cy = std::max(cy, 0);
+    x = std::clamp(x, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    y = std::clamp(y, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    cx = std::clamp(cx, 0, kMaxWindowExtent);
+    cy = std::clamp(cy, 0, kMaxWindowExtent);
     w->rect = MakeRect(x, y, cx, cy);
     w->normalRect = w->rect;
     if (IsChildStyle(style)) {

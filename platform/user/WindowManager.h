@@ -121,7 +121,9 @@ class WindowManager {
     Backend& backend();
     void attachBackend(Backend* backend); // nullptr detaches
     Backend* attached() const { return backend_; }
-    DWORD now() { return backend().now(); }
+    // Message times are the clock's low 32 bits, as GetTickCount; timers compare the full clock.
+    DWORD now() { return static_cast<DWORD>(backend().now()); }
+    uint64_t clock() { return backend().now(); }
 
     // ---- windows (WindowManager.cpp) ----
     Window* window(HWND h) const { return sys.handles().find<Window>(h, ObjKind::Window); }
@@ -222,7 +224,7 @@ class WindowManager {
     UINT registerMessage(const std::string& name);
     uintptr_t setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC proc, std::function<void()> host);
     bool killTimer(HWND h, uintptr_t id, bool host);
-    std::optional<DWORD> nextTimerDue() const;
+    std::optional<uint64_t> nextTimerDue() const;
     void removeWindowTimersAndMessages(HWND h);
     DWORD messageTime() const { return messageTime_; }
     POINT messagePos() const { return messagePos_; } // the pointer when the current message was made
@@ -270,7 +272,7 @@ class WindowManager {
         HWND hwnd = 0;
         uintptr_t id = 0;
         UINT elapse = 0;
-        DWORD due = 0;
+        uint64_t due = 0;
         uint64_t order = 0;
         TIMERPROC proc = nullptr;
         std::function<void()> host;
@@ -296,7 +298,7 @@ class WindowManager {
     bool cookKey(const InputEvent& e, MSG* out);
     LPARAM keyData(int vk, bool down, bool wasDown) const;
     void composeInto(gdi::Bitmap& target, HWND h, POINT origin, const RECT& clip);
-    bool takeTimer(MSG* out, HWND filter);
+    bool takeTimer(MSG* out, HWND filter, uint64_t t);
 
     // A visible window in the order of composition (bottom to top, each window before its children),
     // where it lies on the screen and what its ancestors' client areas leave of it.

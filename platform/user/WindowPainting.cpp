@@ -35,6 +35,15 @@ bool Contains(const RECT& outer, const RECT& inner) {
            inner.bottom <= outer.bottom;
 }
 
+// Coordinates are summed down chains of windows and given by callers; sums saturate rather than wrap.
+int Saturated(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+POINT Offset(POINT p, int64_t dx, int64_t dy) {
+    return POINT{Saturated(p.x + dx), Saturated(p.y + dy)};
+}
+
 int64_t Area(const RECT& r) {
     return r.empty() ? 0 : static_cast<int64_t>(r.width()) * r.height();
 }
@@ -67,16 +76,14 @@ POINT WindowManager::screenOrigin(HWND h) const {
     Window* w = window(h);
     if (!w) return POINT{};
     if (!w->parent) return POINT{w->rect.left, w->rect.top};
-    POINT p = clientScreenOrigin(w->parent);
-    return POINT{p.x + w->rect.left, p.y + w->rect.top};
+    return Offset(clientScreenOrigin(w->parent), w->rect.left, w->rect.top);
 }
 
 POINT WindowManager::clientScreenOrigin(HWND h) const {
     Window* w = window(h);
     if (!w) return POINT{};
-    POINT p = screenOrigin(h);
     RECT off = clientOffsetRect(*w);
-    return POINT{p.x + off.left, p.y + off.top};
+    return Offset(screenOrigin(h), off.left, off.top);
 }
 
 bool WindowManager::visible(HWND h) const {
@@ -126,8 +133,10 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
     call(w->proc, h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     w = window(h);
     if (!w) return false;
-    pos.cx = std::max(pos.cx, 0);
-    pos.cy = std::max(pos.cy, 0);
+    pos.x = std::clamp(pos.x, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    pos.y = std::clamp(pos.y, -kMaxWindowCoordinate, kMaxWindowCoordinate);
+    pos.cx = std::clamp(pos.cx, 0, kMaxWindowExtent);
+    pos.cy = std::clamp(pos.cy, 0, kMaxWindowExtent);
     UINT done = pos.flags;
     bool moved = !(pos.flags & SWP_NOMOVE) && (pos.x != w->rect.left || pos.y != w->rect.top);
     bool sized = !(pos.flags & SWP_NOSIZE) && (pos.cx != w->rect.width() || pos.cy != w->rect.height());
@@ -142,7 +151,7 @@ bool WindowManager::setPos(HWND h, HWND after, int x, int y, int cx, int cy, UIN
         auto fresh = std::make_unique<gdi::Bitmap>(pos.cx, pos.cy, 32);
         if (w->surface) {
             int cw = std::min(fresh->width, w->surface->width),
-                ch = std::min(fresh->height, w->surface->height);
+                ch = cw > 0 ? std::min(fresh->height, w->surface->height) : 0;
             for (int yy = 0; yy < ch; ++yy)
                 std::memcpy(fresh->row(yy), w->surface->row(yy), static_cast<size_t>(cw) * 4);
         }
@@ -734,16 +743,14 @@ BOOL GetClientRect(HWND hwnd, RECT* out) {
 BOOL ClientToScreen(HWND hwnd, POINT* p) {
     if (!p || !IsWindow(hwnd)) return FALSE;
     POINT o = wm().clientScreenOrigin(hwnd);
-    p->x += o.x;
-    p->y += o.y;
+    *p = Offset(*p, o.x, o.y);
     return TRUE;
 }
 
 BOOL ScreenToClient(HWND hwnd, POINT* p) {
     if (!p || !IsWindow(hwnd)) return FALSE;
     POINT o = wm().clientScreenOrigin(hwnd);
-    p->x -= o.x;
-    p->y -= o.y;
+    *p = Offset(*p, -int64_t{o.x}, -int64_t{o.y});
     return TRUE;
 }
 
@@ -751,12 +758,10 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     if ((from && !IsWindow(from)) || (to && !IsWindow(to)) || (!points && count)) return 0;
     POINT a = from ? wm().clientScreenOrigin(from) : POINT{};
     POINT b = to ? wm().clientScreenOrigin(to) : POINT{};
-    int dx = a.x - b.x, dy = a.y - b.y;
-    for (UINT i = 0; i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
-    }
-    return MAKELPARAM(dx, dy);
+    int64_t dx = int64_t{a.x} - b.x, dy = int64_t{a.y} - b.y;
+    for (UINT i = 0; i < count; ++i)
+        points[i] = Offset(points[i], dx, dy);
+    return MAKELPARAM(Saturated(dx), Saturated(dy));
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* out) {

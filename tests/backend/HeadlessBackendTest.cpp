@@ -65,6 +65,24 @@ TEST_F(WindowTest, AOneMillisecondTimerFiresOnlyAfterTheCurrentMessage) {
     EXPECT_EQ(trace, (std::vector<std::string>{"message done", "timer"}));
 }
 
+TEST_F(WindowTest, TimersKeepFiringPastTheThirtyTwoBitClock) {
+    // Past 2^32 ms (49.7 days) the tick count wraps; timers set afterwards still fire on time, once per
+    // interval, and the loop that runs them ends.
+    screen.AdvanceClock(0xFFFFFF00u);
+    screen.AdvanceClock(0x200);
+    EXPECT_EQ(GetTickCount64(), 0x100000100ull);
+    EXPECT_EQ(GetTickCount(), 0x100u) << "the 32-bit count wraps as it always has";
+    HWND w = Top(0, 0, 10, 10);
+    std::vector<uint64_t> fired;
+    handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_TIMER) fired.push_back(GetTickCount64() - 0x100000100ull);
+        return std::nullopt;
+    };
+    SetTimer(w, 1, 100, nullptr);
+    screen.AdvanceClock(350);
+    EXPECT_EQ(fired, (std::vector<uint64_t>{100, 200, 300}));
+}
+
 TEST_F(WindowTest, TimerErrorsAndSleep) {
     EXPECT_EQ(SetTimer(0x7777, 1, 10, nullptr), 0u);
     EXPECT_EQ(SetHostTimer(10, nullptr), 0u);

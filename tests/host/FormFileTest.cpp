@@ -230,6 +230,22 @@ TEST(FormFile, DamagedFilesNameThePlaceAndTheReason) {
          "f.uxf: /controls/0/container: \"B\" names no control listed before this one"},
         {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Width": -5}})"),
          "f.uxf: /controls/0/extender/Width: a size cannot be negative"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Height": 1e9}})"),
+         "f.uxf: /controls/0/extender/Height: a size cannot exceed 122880 twips (8192 pixels)"},
+        {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Left": -3e9}})"),
+         "f.uxf: /controls/0/extender/Left: a position cannot lie more than 251658240 twips (16777216 "
+         "pixels) "
+         "from the origin"},
+        // The form's own properties are checked when it is read, not when it is shown.
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "properties": {"Width": "wide"}}, )"
+         R"("controls": []})",
+         "f.uxf: /form/properties/Width: a size is a number of twips"},
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "properties": {"Height": 3e8}}, )"
+         R"("controls": []})",
+         "f.uxf: /form/properties/Height: a size cannot exceed 122880 twips (8192 pixels)"},
+        {R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "properties": )"
+         R"({"Caption": {"$nothing": true}}}, "controls": []})",
+         "f.uxf: /form/properties/Caption: a caption is text"},
         {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Align": 5}})"),
          "f.uxf: /controls/0/extender/Align: expected a whole number from 0 to 4"},
         {WithControl(R"({"progId": "UxKit2.rkxDummy", "name": "A", "extender": {"Visible": "yes"}})"),

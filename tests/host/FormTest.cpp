@@ -1,6 +1,9 @@
 // The form as a container: lifecycle order, extenders, Controls, all-or-nothing loading.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "support/TempDir.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/core/System.h"
@@ -140,6 +143,41 @@ TEST_F(FormFixture, ControlsByNameIndexAndPosition) {
     }
     EXPECT_THROW(controls->Call("Item", {"Arr"}), Error);
     EXPECT_THROW(controls->Call("Item", {3}), Error);
+}
+
+TEST_F(FormFixture, SizesAndPositionsBeyondWhatAWindowTakesAreRefused) {
+    auto form = Form::Create("frmMain", true);
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    a->Move(15, 30, 600, 300);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } refused[] = {
+        {"Width 3e8", [&] { a->Put("Width", 3e8); }},
+        {"Height -1", [&] { a->Put("Height", -1); }},
+        {"Width NaN", [&] { a->SetWidth(std::nanf("")); }},
+        {"Left 1e12", [&] { a->Put("Left", 1e12); }},
+        {"Top -1e12", [&] { a->SetTop(-1e12f); }},
+        {"Move to a width of 3e10", [&] { a->Move(0, 0, 3e10, 15); }},
+        {"Move to a top of 1e10", [&] { a->Move(0, 1e10, Variant(), Variant()); }},
+    };
+    for (const auto& c : refused) {
+        try {
+            c.act();
+            ADD_FAILURE() << c.what << " was taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.Number(), errInvalidPropertyValue) << c.what;
+        }
+    }
+    EXPECT_EQ(a->Left(), 15);
+    EXPECT_EQ(a->Top(), 30);
+    EXPECT_EQ(a->Width(), 600);
+    EXPECT_EQ(a->Height(), 300);
+    // The largest size and the farthest position are taken.
+    const auto most = static_cast<float>(kMaxExtentTwips), farthest = static_cast<float>(kMaxPositionTwips);
+    a->Move(-farthest, farthest, most, most);
+    EXPECT_EQ(a->Left(), -farthest);
+    EXPECT_EQ(a->Width(), most);
 }
 
 TEST_F(FormFixture, LoadsSavesAndUnloadsInOrder) {

@@ -168,17 +168,10 @@ TEST(SdlBackendTest, TheWindowOnTheDisplayShowsTheHeadlessPixels) {
     for (int i = 0; i < 5; ++i)
         sdl.idle(0);
     EXPECT_EQ(DifferingPixels(x, *changed), 0);
-}
 
-TEST(SdlBackendTest, InterruptAndTerminateStillEndTheProgram) {
-    Xlib x;
-    if (!x.ok()) GTEST_SKIP() << "no X library";
-    OwnDisplay own(x);
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display and no Xvfb";
-
-    System sys;
-    ASSERT_TRUE(sys.service<SdlBackend>().ok());
-    // The signals keep the program's own disposition: SDL does not turn them into a quit request.
+    // Interrupt and terminate still end the program: the signals keep the program's own disposition,
+    // SDL does not turn them into a quit request. (Checked here, on the display already open: a second
+    // start of SDL's video in one process sometimes finds no X11 when the machine is busy.)
     for (int signal : {SIGINT, SIGTERM}) {
         struct sigaction now {};
         ASSERT_EQ(sigaction(signal, nullptr, &now), 0);

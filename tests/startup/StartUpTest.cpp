@@ -22,8 +22,8 @@ class RecordingBackend : public Backend {
     std::vector<std::string> boxes;
     std::vector<UINT> beeps;
 
-    DWORD now() override { return clock; }
-    bool idle(std::optional<DWORD>) override { return false; }
+    uint64_t now() override { return clock; }
+    bool idle(std::optional<uint64_t>) override { return false; }
     void sleep(DWORD ms) override { clock += ms; }
     int messageBox(HWND, const std::string& text, const std::string&, UINT) override {
         boxes.push_back(text);

@@ -11,6 +11,7 @@
 #include "support/PngFile.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
+#include "uxkit2/user/User.h"
 
 namespace {
 
@@ -38,6 +39,38 @@ TEST_F(PlayCommand, AScriptThatCannotBeReadIsReported) {
     std::ostringstream out, err;
     EXPECT_EQ(uxkit2tool::Play({form, dir.file("missing.txt")}, out, err), 1);
     EXPECT_NE(err.str().find("cannot read the script"), std::string::npos);
+}
+
+TEST_F(PlayCommand, AboutBoxesOpenedWithoutEndStopAtTheModalLimitAndNothingIsLost) {
+    // Each About opens a modal box whose loop plays the next line, so the boxes nest. Past the limit a
+    // box is refused with error 28 instead of overflowing the stack; the open ones close with Escape.
+    std::string button = dir.file("button.uxf"), script = dir.file("about.txt");
+    std::ofstream(button, std::ios::binary)
+        << R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "properties": {"Width": 4500, )"
+        << R"("Height": 3000}}, "controls": [{"progId": "UxKit2.rkxButton", "name": "B"}]})";
+    const int opened = plat::kMaxModalLoopDepth, refused = 40;
+    {
+        std::ofstream lines(script, std::ios::binary);
+        for (int i = 0; i < opened + refused; ++i)
+            lines << "call B.About()\n";
+        for (int i = 0; i < opened; ++i)
+            lines << "key press escape\n";
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(uxkit2tool::Play({button, script}, out, err), 0) << err.str();
+    std::istringstream transcript(out.str());
+    int shown = 0, tooDeep = 0, other = 0;
+    for (std::string line; std::getline(transcript, line);) {
+        if (line == "call B.About() = Empty")
+            ++shown;
+        else if (line.rfind("error 28 \"Out of stack space", 0) == 0)
+            ++tooDeep;
+        else
+            ++other;
+    }
+    EXPECT_EQ(shown, opened);
+    EXPECT_EQ(tooDeep, refused);
+    EXPECT_EQ(other, 0) << out.str();
 }
 
 } // namespace

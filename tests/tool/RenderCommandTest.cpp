@@ -61,8 +61,25 @@ TEST_F(RenderCommand, CommandLineAndFileProblemsAreReported) {
     };
     std::string damaged = dir.file("damaged.uxf");
     std::ofstream(damaged, std::ios::binary) << "{\"format\": \"UxKit2 form\", \"version\": 1, \"form\": ";
+    auto write = [&](const std::string& name, const std::string& formProperties) {
+        std::string path = dir.file(name);
+        std::ofstream(path, std::ios::binary)
+            << R"({"format": "UxKit2 form", "version": 1, "form": {"name": "F", "properties": )"
+            << formProperties << R"(}, "controls": []})";
+        return path;
+    };
+    std::string wide = write("wide.uxf", R"({"Width": "wide"})");
+    std::string huge = write("huge.uxf", R"({"Width": 1e9, "Height": 1e9})");
+    std::string empty = write("empty.uxf", R"({"Width": 0, "Height": 0})");
     const Case cases[] = {
         {{form}, 2, "usage: uxkit2 render"},
+        {{form, "-o", dir.file("x.png"), "--size", "16384x16384"}, 2, "each from 1 to 8192"},
+        {{wide, "-o", dir.file("x.png")}, 1, wide + ": /form/properties/Width: a size is a number of twips"},
+        {{huge, "-o", dir.file("x.png")}, 1, huge + ": /form/properties/Width: a size cannot exceed"},
+        {{empty, "-o", dir.file("x.png")},
+         1,
+         "uxkit2 render: the form is 0 x 0 pixels: there is nothing to draw"},
+        {{form, "-o", dir.file("no/such/folder/x.png")}, 1, "uxkit2 render: cannot write"},
         {{form, "-o"}, 2, "usage: uxkit2 render"},
         {{form, "-o", dir.file("x.png"), "--size", "10by20"}, 2, "--size wants WIDTHxHEIGHT"},
         {{damaged, "-o", dir.file("x.png")}, 1, damaged + ":"},

@@ -221,6 +221,29 @@ TEST_F(WindowTest, ModalLoopLeavesQuitForTheOuterLoop) {
     EXPECT_EQ(m.wParam, 3u);
 }
 
+TEST_F(WindowTest, ModalLoopsNestOnlySoDeep) {
+    // Each loop opens the next one as soon as it runs; past the limit a loop is refused at once instead
+    // of using up the stack, and every loop that opened still ends.
+    int deepest = 0, refused = 0, ended = 0;
+    std::function<void()> open = [&] {
+        bool opened = false;
+        bool done = RunModalLoop([&] {
+            if (!opened) {
+                opened = true;
+                deepest = std::max(deepest, ModalLoopDepth());
+                open();
+            }
+            return true;
+        });
+        ++(done ? ended : refused);
+    };
+    open();
+    EXPECT_EQ(deepest, kMaxModalLoopDepth);
+    EXPECT_EQ(ended, kMaxModalLoopDepth);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(ModalLoopDepth(), 0);
+}
+
 TEST_F(WindowTest, RegisteredMessagesByName) {
     UINT a = RegisterWindowMessage("commctrl_DragListMsg");
     EXPECT_GE(a, 0xC000u);

@@ -2,6 +2,8 @@
 // transparency, the classic frame, and the system colour broadcast.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support/WindowFixture.h"
 #include "uxkit2/user/WindowManager.h"
 
@@ -111,6 +113,50 @@ TEST_F(WindowTest, ChildrenAreComposedOntoTheirParentWithMaskTransparency) {
     EXPECT_EQ(one->width, 20);
     EXPECT_EQ(one->row(5)[5] & 0xFFFFFF, kRed);
     EXPECT_EQ(one->row(5)[15] & 0xFFFFFF, kGreen);
+}
+
+TEST_F(WindowTest, SizesAndPositionsAreHeldToWhatWindowsCanTake) {
+    // A window asked to be larger than the platform's windows are made as large as they can be;
+    // positions are held near the origin. Nothing allocates more than one window's largest surface.
+    HWND w = Top(INT_MAX, INT_MIN, 1'000'000'000, INT_MAX);
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w, &r));
+    EXPECT_EQ(r, (RECT{kMaxWindowCoordinate, -kMaxWindowCoordinate, kMaxWindowCoordinate + kMaxWindowExtent,
+                       -kMaxWindowCoordinate + kMaxWindowExtent}));
+    ASSERT_TRUE(MoveWindow(w, -5, 7, INT_MAX, 3, TRUE));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r, (RECT{-5, 7, -5 + kMaxWindowExtent, 10}));
+
+    // A window without width keeps working as it is made taller, wider and narrow again.
+    for (SIZE size : {SIZE{0, 40}, SIZE{0, 60}, SIZE{30, 60}, SIZE{0, 20}, SIZE{0, 0}}) {
+        ASSERT_TRUE(MoveWindow(w, 0, 0, size.cx, size.cy, TRUE));
+        screen.Pump();
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r, MakeRect(0, 0, size.cx, size.cy));
+    }
+}
+
+TEST_F(WindowTest, PointConversionsSaturateInsteadOfOverflowing) {
+    HWND w = Top(100, 200, 50, 50);
+    const struct {
+        POINT in;
+        POINT toScreen, toClient;
+    } cases[] = {
+        {{INT_MAX - 5, INT_MIN + 5}, {INT_MAX, INT_MIN + 205}, {INT_MAX - 105, INT_MIN}},
+        {{INT_MIN, INT_MAX}, {INT_MIN + 100, INT_MAX}, {INT_MIN, INT_MAX - 200}},
+        {{3, 4}, {103, 204}, {-97, -196}},
+    };
+    for (const auto& c : cases) {
+        POINT p = c.in;
+        ASSERT_TRUE(ClientToScreen(w, &p));
+        EXPECT_EQ(p, c.toScreen) << c.in.x << "," << c.in.y;
+        p = c.in;
+        ASSERT_TRUE(ScreenToClient(w, &p));
+        EXPECT_EQ(p, c.toClient) << c.in.x << "," << c.in.y;
+        p = c.in;
+        MapWindowPoints(w, 0, &p, 1);
+        EXPECT_EQ(p, c.toScreen) << c.in.x << "," << c.in.y;
+    }
 }
 
 TEST_F(WindowTest, WindowDeviceContextsDrawAtTheClientOrigin) {
