@@ -47,7 +47,10 @@ std::string ButtonFormText(int count, int room = 0) {
     data.name = "frmButtons";
     const int rows = (std::max(count, room) + kColumns - 1) / kColumns;
     data.properties.WriteProperty("Width", static_cast<double>((kColumns * (kButtonWidth + kGap) + 16) * 15));
-    data.properties.WriteProperty("Height", static_cast<double>((rows * (kButtonHeight + kGap) + 40) * 15));
+    // Forms are at most as tall as a window can be; the buttons of the largest forms go on below.
+    data.properties.WriteProperty(
+        "Height",
+        static_cast<double>(std::min(rows * (kButtonHeight + kGap) + 40, plat::kMaxWindowExtent) * 15));
     for (int i = 0; i < count; ++i) {
         ControlRecord r;
         r.progId = "UxKit2.rkxButton";
@@ -191,6 +194,8 @@ BENCHMARK(BM_FormLoadAgainstJsonParse)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptionChangeAgainstButtonRepaint)

@@ -544,28 +544,57 @@ struct DuplicateKey {
     std::string key;
 };
 
-// The keys of the objects being parsed, innermost last: a key an object already holds is refused,
-// since which of the two values wins would be the parser's choice, not the writer's.
-struct KeysSeen {
-    std::vector<std::set<std::string>> open;
-    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
-        if (depth > kMaxDepth) throw TooDeep{};
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            open.emplace_back();
-            break;
-        case Json::parse_event_t::object_end:
-            open.pop_back();
-            break;
-        case Json::parse_event_t::key:
-            if (!open.back().insert(parsed.get<std::string>()).second)
-                throw DuplicateKey{parsed.get<std::string>()};
-            break;
-        default:
-            break;
-        }
+// Builds the document as the JSON library's own reader does, applying the form reader's rules on the
+// way: nothing inside more than kMaxDepth levels (refused before it costs memory or stack), and no key
+// an object already holds (which of the two values won would be the parser's choice, not the writer's).
+// The library's reader with a callback would do the same, but after every object it searches the whole
+// enclosing array for values to drop, which makes reading a form quadratic in its number of controls.
+class FormReader : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+  public:
+    explicit FormReader(Json& root) : Base(root, true) {}
+    bool null() { return Enter() && Base::null(); }
+    bool boolean(bool v) { return Enter() && Base::boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return Enter() && Base::number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Enter() && Base::number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return Enter() && Base::number_float(v, s);
+    }
+    bool string(Json::string_t& v) { return Enter() && Base::string(v); }
+    bool binary(Json::binary_t& v) { return Enter() && Base::binary(v); }
+    bool start_object(std::size_t n) {
+        Enter();
+        keys_.emplace_back();
+        return Base::start_object(n);
+    }
+    bool end_object() {
+        keys_.pop_back();
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        Enter();
+        ++arrays_;
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        --arrays_;
+        return Base::end_array();
+    }
+    bool key(Json::string_t& k) {
+        Enter();
+        if (!keys_.back().insert(k).second) throw DuplicateKey{k};
+        return Base::key(k);
+    }
+
+  private:
+    // Every token is checked against the depth of the containers it is in.
+    bool Enter() const {
+        if (keys_.size() + arrays_ > static_cast<size_t>(kMaxDepth)) throw TooDeep{};
         return true;
     }
+    std::vector<std::set<std::string>> keys_; // of the open objects, innermost last
+    size_t arrays_ = 0;                       // how many arrays are open
 };
 
 // The end of the string token starting at `at` (the offset after its closing quote).
@@ -674,9 +703,8 @@ FormData ParseFormFile(std::string_view text, const std::string& fileName, const
                              reason);
     };
     try {
-        // Nesting deeper than any form needs is refused before it can cost memory or stack.
-        KeysSeen keys;
-        root = Json::parse(text.begin(), text.end(), std::ref(keys));
+        FormReader reader(root);
+        Json::sax_parse(text.begin(), text.end(), &reader);
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // The library's text reads "[json.exception.parse_error.101] parse error at line 1, column 2: ...";

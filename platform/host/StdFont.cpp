@@ -139,20 +139,24 @@ void StdFont::SetCharset(int16_t charset) {
     Changed("Charset");
 }
 
+StdFont::Listeners& StdFont::WritableListeners() {
+    if (!listeners_) {
+        listeners_ = std::make_shared<Listeners>();
+    } else if (listeners_.use_count() > 1) {
+        listeners_ = std::make_shared<Listeners>(*listeners_);
+    }
+    return *listeners_;
+}
+
 StdFont::ListenerId StdFont::AddListener(Listener listener) {
-    auto next = listeners_ ? std::make_shared<std::vector<Entry>>(*listeners_)
-                           : std::make_shared<std::vector<Entry>>();
     ListenerId id = nextListener_++;
-    next->push_back(Entry{id, std::move(listener)});
-    listeners_ = std::move(next);
+    WritableListeners().emplace(id, std::move(listener));
     return id;
 }
 
 void StdFont::RemoveListener(ListenerId id) {
-    if (!listeners_) return;
-    auto next = std::make_shared<std::vector<Entry>>(*listeners_);
-    std::erase_if(*next, [id](const Entry& e) { return e.id == id; });
-    listeners_ = std::move(next);
+    if (!listeners_ || !listeners_->count(id)) return;
+    WritableListeners().erase(id);
 }
 
 void StdFont::Changed(const std::string& property) {
@@ -165,9 +169,9 @@ void StdFont::Changed(const std::string& property) {
     if (listeners_) {
         // Listeners may add or remove listeners, or drop the last reference to this font.
         std::shared_ptr<DispatchObject> guard = weak_from_this().lock();
-        std::shared_ptr<const std::vector<Entry>> snapshot = listeners_;
-        for (const Entry& e : *snapshot)
-            e.listener(property);
+        std::shared_ptr<const Listeners> snapshot = listeners_;
+        for (const auto& [id, listener] : *snapshot)
+            listener(property);
     }
     if (old && oldSystem == &System::current()) DeleteObject(old);
 }

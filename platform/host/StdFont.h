@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +75,13 @@ class StdFont : public DispatchObject {
     int16_t charset_ = 0;
     bool italic_ = false, underline_ = false, strikethrough_ = false;
 
-    struct Entry {
-        ListenerId id;
-        Listener listener;
-    };
-    std::shared_ptr<const std::vector<Entry>> listeners_;
+    // In the order they were added. A notification goes to the listeners there were when it began,
+    // whatever they add or remove meanwhile: it holds the map, and a change made while it is held is
+    // made to a copy. Otherwise the map is changed in place, so that adding and removing cost the same
+    // however many surfaces share the font.
+    using Listeners = std::map<ListenerId, Listener>;
+    Listeners& WritableListeners();
+    std::shared_ptr<Listeners> listeners_;
     mutable HFONT handle_ = 0;
     mutable System* handleSystem_ = nullptr; // the system the handle belongs to
     ListenerId nextListener_ = 1;

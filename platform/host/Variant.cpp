@@ -237,7 +237,9 @@ double RoundHalfEven(double x) {
 
 float CSng(const Variant& v) {
     double d = CDbl(v);
-    if (std::fabs(d) > std::numeric_limits<float>::max()) Raise(errOverflow);
+    // Only a finite number too large overflows: infinities and NaN (which a Single holds as well, read
+    // from a form file) stay what they are.
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) Raise(errOverflow);
     return static_cast<float>(d);
 }
 

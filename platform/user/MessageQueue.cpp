@@ -63,16 +63,22 @@ void WindowManager::postInput(const InputEvent& ev) {
 }
 
 bool WindowManager::takeTimer(MSG* out, HWND filter, uint64_t t) {
-    Timer* best = nullptr;
-    for (Timer& tm : timers_) {
-        if (tm.due > t) continue;
-        if (filter && (tm.isHost || !WindowMatches(filter, tm.hwnd))) continue;
-        if (!best || tm.due < best->due || (tm.due == best->due && tm.order < best->order)) best = &tm;
+    for (const TimerDue& d : schedule_) {
+        if (d.due > t) break;
+        const Timer& tm = timers_.at(d.key);
+        if (filter && (tm.isHost || !WindowMatches(filter, d.key.hwnd))) continue;
+        *out = MSG{d.key.hwnd, WM_TIMER, d.key.id, reinterpret_cast<LPARAM>(tm.proc), static_cast<DWORD>(t),
+                   cursor_};
+        return true;
     }
-    if (!best) return false;
-    *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(t),
-               cursor_};
-    return true;
+    return false;
+}
+
+void WindowManager::scheduleTimer(const TimerKey& key, Timer& timer, uint64_t due, uint64_t order) {
+    schedule_.erase(TimerDue{timer.due, timer.order, key});
+    timer.due = due;
+    timer.order = order;
+    schedule_.insert(TimerDue{due, order, key});
 }
 
 bool WindowManager::peek(MSG* out, HWND filter, UINT min, UINT max, bool remove) {
@@ -121,8 +127,9 @@ bool WindowManager::peek(MSG* out, HWND filter, UINT min, UINT max, bool remove)
     const uint64_t t = clock();
     if (InRange(WM_TIMER, min, max) && takeTimer(out, filter, t)) {
         if (remove) {
-            for (Timer& tm : timers_)
-                if (tm.hwnd == out->hwnd && tm.id == out->wParam && tm.due <= t) tm.due = t + tm.elapse;
+            auto it = timers_.find(TimerKey{out->hwnd, out->wParam});
+            if (it != timers_.end() && it->second.due <= t)
+                scheduleTimer(it->first, it->second, t + it->second.elapse, it->second.order);
         }
         return true;
     }
@@ -147,12 +154,11 @@ LRESULT WindowManager::dispatch(const MSG& msg) {
     messagePos_ = msg.pt;
     if (msg.message == WM_TIMER) {
         if (msg.hwnd == 0) {
-            for (Timer& tm : timers_) {
-                if (tm.isHost && tm.id == msg.wParam) {
-                    auto cb = tm.host; // the callback may kill its own timer
-                    if (cb) cb();
-                    return 0;
-                }
+            auto it = timers_.find(TimerKey{0, msg.wParam});
+            if (it != timers_.end() && it->second.isHost) {
+                auto cb = it->second.host; // the callback may kill its own timer
+                if (cb) cb();
+                return 0;
             }
         }
         if (msg.lParam) {
@@ -234,48 +240,47 @@ uintptr_t WindowManager::setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC p
     elapse = std::max<UINT>(elapse, 1);
     bool isHost = static_cast<bool>(host);
     if (!h) id = nextHostTimer_++;
-    for (Timer& tm : timers_) {
-        if (!isHost && h && tm.hwnd == h && tm.id == id && !tm.isHost) {
-            tm.elapse = elapse;
-            tm.due = clock() + elapse;
-            tm.proc = proc;
-            tm.order = ++timerOrder_;
-            return id ? id : 1;
-        }
+    const TimerKey key{h, id};
+    auto [it, added] = timers_.try_emplace(key);
+    Timer& t = it->second;
+    if (added) {
+        t.host = std::move(host);
+        t.isHost = isHost;
+    } else {
+        // A window's timer set again starts over with its new interval and procedure.
+        schedule_.erase(TimerDue{t.due, t.order, key});
     }
-    Timer t;
-    t.hwnd = h;
-    t.id = id;
     t.elapse = elapse;
+    t.proc = proc;
     t.due = clock() + elapse;
     t.order = ++timerOrder_;
-    t.proc = proc;
-    t.host = std::move(host);
-    t.isHost = isHost;
-    timers_.push_back(std::move(t));
+    schedule_.insert(TimerDue{t.due, t.order, key});
+    if (!added) return id ? id : 1;
     return h ? (id ? id : 1) : id;
 }
 
 bool WindowManager::killTimer(HWND h, uintptr_t id, bool host) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) {
-        return t.isHost == host && t.id == id && (host || t.hwnd == h);
-    });
-    if (it == timers_.end()) return false;
+    auto it = timers_.find(TimerKey{host ? HWND{0} : h, id});
+    if (it == timers_.end() || it->second.isHost != host) return false;
+    schedule_.erase(TimerDue{it->second.due, it->second.order, it->first});
     timers_.erase(it);
     return true;
 }
 
 std::optional<uint64_t> WindowManager::nextTimerDue() const {
-    std::optional<uint64_t> best;
-    for (const Timer& t : timers_)
-        if (!best || t.due < *best) best = t.due;
-    return best;
+    if (schedule_.empty()) return std::nullopt;
+    return schedule_.begin()->due;
 }
 
 void WindowManager::removeWindowTimersAndMessages(HWND h) {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [h](const Timer& t) { return !t.isHost && t.hwnd == h; }),
-                  timers_.end());
+    for (auto it = timers_.lower_bound(TimerKey{h, 0}); it != timers_.end() && it->first.hwnd == h;) {
+        if (it->second.isHost) {
+            ++it;
+            continue;
+        }
+        schedule_.erase(TimerDue{it->second.due, it->second.order, it->first});
+        it = timers_.erase(it);
+    }
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
                                 [h](const QueueEntry& e) { return !e.input && e.msg.hwnd == h; }),
                  queue_.end());

@@ -170,8 +170,11 @@ void WindowManager::linkTopLevel(HWND h) {
 }
 
 void WindowManager::unlinkWindow(HWND h) {
+    // Windows mostly go in the reverse of the order they came, and children always do when their parent
+    // goes: looking from the back makes that cost nothing however many siblings there are.
     auto& sib = siblingsOf(h);
-    sib.erase(std::remove(sib.begin(), sib.end(), h), sib.end());
+    auto it = std::find(sib.rbegin(), sib.rend(), h);
+    if (it != sib.rend()) sib.erase(std::next(it).base());
 }
 
 HWND WindowManager::create(DWORD exStyle, const std::string& className, const std::string& name, DWORD style,
@@ -285,8 +288,9 @@ void WindowManager::sendDestroy(HWND h) {
 void WindowManager::sendNcDestroy(HWND h) {
     Window* w = window(h);
     if (!w) return;
-    for (HWND c : std::vector<HWND>(w->children))
-        sendNcDestroy(c);
+    const std::vector<HWND> children(w->children);
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+        sendNcDestroy(*c);
     w = window(h);
     if (!w) return;
     call(w->proc, h, WM_NCDESTROY, 0, 0);

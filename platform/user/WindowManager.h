@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -268,9 +269,16 @@ class WindowManager {
     void activateNextAfter(HWND h);
 
   private:
-    struct Timer {
+    // A timer is known by its window and id (host and thread timers have no window and ids of their
+    // own). Timers wait in a schedule ordered by when they are due, and among those due together by
+    // when they were set, so that taking the next one and destroying a window's costs do not grow with
+    // the number of timers.
+    struct TimerKey {
         HWND hwnd = 0;
         uintptr_t id = 0;
+        auto operator<=>(const TimerKey&) const = default;
+    };
+    struct Timer {
         UINT elapse = 0;
         uint64_t due = 0;
         uint64_t order = 0;
@@ -278,6 +286,13 @@ class WindowManager {
         std::function<void()> host;
         bool isHost = false;
     };
+    struct TimerDue {
+        uint64_t due = 0;
+        uint64_t order = 0;
+        TimerKey key;
+        auto operator<=>(const TimerDue&) const = default;
+    };
+    void scheduleTimer(const TimerKey& key, Timer& timer, uint64_t due, uint64_t order);
     struct QueueEntry {
         bool input = false;
         MSG msg;
@@ -332,7 +347,8 @@ class WindowManager {
     std::deque<QueueEntry> queue_;
     bool quitPosted_ = false;
     int quitCode_ = 0;
-    std::vector<Timer> timers_;
+    std::map<TimerKey, Timer> timers_;
+    std::set<TimerDue> schedule_;
     uint64_t timerOrder_ = 0;
     uintptr_t nextHostTimer_ = 1;
     std::map<std::string, UINT> registered_; // by lower-case name

@@ -56,6 +56,8 @@ FormData SampleForm() {
         {"Double", Variant(1.0 / 3)},
         {"WholeDouble", Variant(2.0)},
         {"Infinite", Variant(-HUGE_VAL)},
+        {"InfiniteSingle", Variant(HUGE_VALF)}, // was read but could not be saved again
+        {"NotANumberSingle", Variant(std::nanf(""))},
         {"True", Variant(true)},
         {"False", Variant(false)},
         {"Text", Variant("a \"quoted\" line\rnext")},
@@ -178,6 +180,8 @@ TEST(FormFile, EveryValueKindRoundTrips) {
         EXPECT_EQ(actual[i].second.Type(), expected[i].second.Type());
         if (expected[i].second.IsObject())
             EXPECT_TRUE(SameValue(actual[i].second, expected[i].second));
+        else if (expected[i].first == "NotANumberSingle")
+            EXPECT_TRUE(std::isnan(CSng(actual[i].second)));
         else
             EXPECT_EQ(actual[i].second, expected[i].second);
     }

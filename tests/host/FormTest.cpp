@@ -10,6 +10,7 @@
 #include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/host/ClassBuilder.h"
 #include "uxkit2/host/Form.h"
+#include "uxkit2/host/FormFile.h"
 #include "uxkit2/host/HostError.h"
 #include "uxkit2/host/TypeLibrary.h"
 
@@ -178,6 +179,38 @@ TEST_F(FormFixture, SizesAndPositionsBeyondWhatAWindowTakesAreRefused) {
     a->Move(-farthest, farthest, most, most);
     EXPECT_EQ(a->Left(), -farthest);
     EXPECT_EQ(a->Width(), most);
+}
+
+TEST_F(FormFixture, AHundredThousandControlsLoadShowAndUnload) {
+    // Reading, placing and finding controls costs the same for each however many there are; a cost
+    // that grew with the count would keep this form from loading in any reasonable time.
+    g_log = nullptr;
+    constexpr int kCount = 100'000;
+    FormData data;
+    data.name = "frmMany";
+    data.properties.WriteProperty("Width", 3000);
+    data.properties.WriteProperty("Height", 3000);
+    data.controls.resize(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        ControlRecord& r = data.controls[static_cast<size_t>(i)];
+        r.progId = "UxKit2.rkxRecorder";
+        r.name = "C" + std::to_string(i);
+        r.extender.left = static_cast<float>(i % 100 * 15);
+        r.extender.top = static_cast<float>(i / 100 % 100 * 15);
+        r.extender.width = r.extender.height = 15;
+        r.properties.WriteProperty("Caption", r.name);
+    }
+    const std::string text = SerializeFormFile(data);
+    auto form = Form::Load(ParseFormFile(text, "many.uxf", &lib), true, lib, "many.uxf");
+    form->Show();
+    EXPECT_EQ(form->Controls()->Get("Count"), Variant(kCount));
+    for (int i : {0, kCount / 2, kCount - 1}) {
+        auto x = form->Find("C" + std::to_string(i));
+        ASSERT_TRUE(x) << i;
+        EXPECT_EQ(x->Get("Caption"), Variant("C" + std::to_string(i)));
+    }
+    form->Unload();
+    EXPECT_EQ(form->Controls()->Get("Count"), Variant(0));
 }
 
 TEST_F(FormFixture, LoadsSavesAndUnloadsInOrder) {

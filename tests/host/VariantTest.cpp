@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "uxkit2/host/HostError.h"
 #include "uxkit2/host/StdFont.h"
@@ -138,6 +139,9 @@ TEST(Variant, IntegerConversionsRoundHalfToEvenAndCheckRange) {
     }
     EXPECT_EQ(ErrorOf([] { CByte(Variant(-1)); }), errOverflow);
     EXPECT_EQ(ErrorOf([] { CSng(Variant(1e300)); }), errOverflow);
+    // A Single that holds an infinity or NaN converts to itself (form files keep them).
+    EXPECT_TRUE(std::isinf(CSng(Variant(std::numeric_limits<float>::infinity()))));
+    EXPECT_TRUE(std::isnan(CSng(Variant(std::numeric_limits<float>::quiet_NaN()))));
 }
 
 TEST(Variant, ToString) {
