@@ -58,6 +58,11 @@ bool Skipped(std::string_view line) {
 
 } // namespace
 
+// fontconfig loses a few blocks while it parses its configuration files, once per process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 8192) return 0;
     std::string script;
