@@ -92,9 +92,14 @@ plat::GdiObject TwoLevelSection(const plat::WindowDC& screen, int w, int h) {
 
 } // namespace
 
-pcmPainting::pcmPainting() {
-    const plat::WindowDC screen(0);
-    if (screen) halftone_.reset(plat::CreateHalftonePalette(screen.dc()));
+pcmPainting::pcmPainting() = default;
+
+plat::HPALETTE pcmPainting::halftonePalette() const {
+    if (!halftone_) {
+        const plat::WindowDC screen(0);
+        if (screen) halftone_.reset(plat::CreateHalftonePalette(screen.dc()));
+    }
+    return halftone_.get();
 }
 
 plat::COLORREF pcmPainting::TranslateColor(plat::OLE_COLOR Color, plat::HPALETTE hPal) const {

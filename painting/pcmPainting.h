@@ -80,7 +80,9 @@ class pcmPainting {
     // The translated colour, or CLR_INVALID (-1) when Color names no colour. hPal is used as given.
     plat::COLORREF TranslateColor(plat::OLE_COLOR Color, plat::HPALETTE hPal = 0) const;
 
-    plat::HPALETTE halftonePalette() const { return halftone_.get(); }
+    // The instance's own halftone palette, made when it is first needed: most users (a push button
+    // without a picture) never draw through it and so never pay for its 256 entries.
+    plat::HPALETTE halftonePalette() const;
 
     // The platform's state drawing. Null stands for a platform without it, where the disabled
     // pictures fall back to drawing the embossed look themselves.
@@ -88,13 +90,13 @@ class pcmPainting {
     void SetStateDrawing(StateDrawing drawState) { drawState_ = drawState; }
 
   private:
-    plat::HPALETTE PaletteOrDefault(plat::HPALETTE hPal) const { return hPal ? hPal : halftone_.get(); }
+    plat::HPALETTE PaletteOrDefault(plat::HPALETTE hPal) const { return hPal ? hPal : halftonePalette(); }
 
     // True when the state drawing ran, whatever it returned.
     bool RunDrawState(plat::HDC hdc, plat::HBRUSH brush, plat::HANDLE image, int x, int y, int cx, int cy,
                       plat::UINT flags) const;
 
-    plat::GdiObject halftone_;
+    mutable plat::GdiObject halftone_;
     StateDrawing drawState_ = &plat::DrawState;
 };
 

@@ -192,4 +192,15 @@ TEST_F(PaintingDC, TheHalftonePaletteLivesWithTheInstance) {
     EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Palette), palettes);
 }
 
+TEST_F(PaintingDC, TheHalftonePaletteIsMadeOnlyWhenADrawingNeedsIt) {
+    // Most instances (a push button without a picture) never draw through the palette.
+    size_t palettes = sys.handles().liveCount(plat::ObjKind::Palette);
+    pcmPainting painting;
+    EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Palette), palettes);
+    const plat::HPALETTE first = painting.halftonePalette();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(painting.halftonePalette(), first);
+    EXPECT_EQ(sys.handles().liveCount(plat::ObjKind::Palette), palettes + 1);
+}
+
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(PaintingPicture, DisabledFallsBackWhenThereIsNoStateDrawing) {
     pcmPainting painting;
     painting.SetStateDrawing(nullptr);
     uxtest::Canvas c(6, 6, kFence), i(6, 6, kFence);
+    painting.halftonePalette(); // made on first use, it lives with the instance
     const size_t live = uxtest::LiveObjects();
 
     // The system 3D colours, drawn by the painting service itself.
@@ -226,6 +227,7 @@ TEST_F(PaintingPicture, NothingAndNonBitmapsDrawNothingWhereTheyShouldNot) {
     pcmPainting painting;
     uxtest::Canvas c(6, 6, kFence);
     PixelSurface surface(c);
+    painting.halftonePalette(); // made on first use, it lives with the instance
     const size_t live = uxtest::LiveObjects();
     for (const plat::Picture* pic : std::initializer_list<const plat::Picture*>{nullptr, none.get()}) {
         painting.PaintStandardPicture(c.dc(), pic, 0, 0, 4, 4);
