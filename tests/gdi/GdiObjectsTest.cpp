@@ -40,6 +40,30 @@ TEST_F(ObjectsTest, LinesLeaveTheirEndPointUnpainted) {
     }
 }
 
+TEST_F(ObjectsTest, SharedSolidPensAreOnePerColourBoundedAndSurviveDeletion) {
+    const size_t pens = sys.handles().liveCount(ObjKind::Pen);
+    HPEN red = gdi::SharedSolidPen(RGB(255, 0, 0));
+    ASSERT_NE(red, 0u);
+    EXPECT_EQ(gdi::SharedSolidPen(RGB(255, 0, 0)), red) << "the same colour shares one pen";
+    EXPECT_NE(gdi::SharedSolidPen(RGB(0, 0, 255)), red);
+    // Drawn like any pen; deleting it leaves it for the next user.
+    Canvas cv(4, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(cv.dc(), red);
+    MoveToEx(cv.dc(), 0, 0, nullptr);
+    LineTo(cv.dc(), 3, 0);
+    SelectObject(cv.dc(), old);
+    EXPECT_EQ(cv.picture({{'.', RGB(255, 255, 255)}, {'r', RGB(255, 0, 0)}}),
+              (std::vector<std::string>{"rrr."}));
+    DeleteObject(red);
+    EXPECT_EQ(gdi::SharedSolidPen(RGB(255, 0, 0)), red);
+    // Past the bound a caller is told to make its own pen: the cache does not grow.
+    for (COLORREF c = 1; c <= gdi::kMaxSharedPens; ++c)
+        gdi::SharedSolidPen(c);
+    EXPECT_EQ(gdi::SharedSolidPen(RGB(1, 2, 3)), 0u);
+    // They are stock objects: nothing a caller must free, so leak counts do not see them.
+    EXPECT_EQ(sys.handles().liveCount(ObjKind::Pen), pens);
+}
+
 TEST_F(ObjectsTest, XorPenTwiceRestores) {
     Canvas cv(4, 1, RGB(10, 20, 30));
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
