@@ -159,9 +159,11 @@ void BM_CaptionChangeAgainstButtonRepaint(benchmark::State& state) {
     form->Unload();
 }
 
-// Bytes in use on the heap now.
+// Bytes in use on the heap now: the arena's and the blocks large enough to be mapped on their own
+// (which of the two a large block lands in changes as the allocator tunes its threshold).
 double HeapInUse() {
-    return static_cast<double>(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 void BM_HeapPerPushButton(benchmark::State& state) {
