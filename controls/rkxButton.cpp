@@ -147,7 +147,6 @@ void rkxButton::RegisterTypes(TypeLibrary& library) {
 void rkxButton::Initialize() {
     Redraw = true;
     painter_ = std::make_unique<pcmPainting>();
-    dotted_ = std::make_unique<pcmDottedGDI>();
     if (auto* s = Surface()) s->SetCanGetFocus(true);
     tmrButtonTimeOut_ = std::make_shared<HostTimer>();
     tmrButtonTimeOut_->SetEnabled(false);
@@ -345,9 +344,12 @@ void rkxButton::Refresh() {
     Painting = true;
     s->SetBackColor(colours_.BackColor);
     s->Cls();
-    if (checked_ && dotted_)
+    if (checked_ && painter_) {
+        // The checked pattern's brush is made when a button is first drawn checked: most never are.
+        if (!dotted_) dotted_ = std::make_unique<pcmDottedGDI>();
         dotted_->Rectangle(dc, 0, 0, W, H, 1, plat::PATCOPY, true, colours_.BackColor,
                            colours_.HighlightColor);
+    }
     PaintBorder(dc, W, H, down);
 
     const int m = BorderWidth(borderStyle_) + 2;
