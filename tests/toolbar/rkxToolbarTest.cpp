@@ -28,6 +28,13 @@ constexpr COLORREF kBack = RGB(192, 192, 192), kFore = RGB(0, 0, 0), kHi = RGB(2
                    kHiDk = RGB(0, 255, 255), kSh = RGB(128, 0, 0), kShDk = RGB(0, 0, 128),
                    kRed = RGB(255, 0, 0), kBlack = RGB(0, 0, 0);
 
+plat::HBITMAP SolidBitmap(int w, int h, COLORREF colour) {
+    uxtest::Canvas c(w, h, colour);
+    plat::MemoryDC copy(c.dc(), w, h);
+    plat::BitBlt(copy.dc(), 0, 0, w, h, c.dc(), 0, 0, plat::SRCCOPY);
+    return copy.TakeBitmap().release();
+}
+
 struct ToolbarControl : testing::Test {
     plat::System sys;
     std::shared_ptr<Form> form;
@@ -72,6 +79,17 @@ struct ToolbarControl : testing::Test {
             for (int px = x; px < x + w; ++px)
                 n += Pixel(t, px, py) == c;
         return n;
+    }
+    // An image list on the form with 16 x 16 images of one colour each, keyed by name.
+    std::shared_ptr<Extender> Images(const std::vector<std::pair<std::string, COLORREF>>& images) {
+        auto il = form->Add("UxKit2.rkxImageList", "ImageList1");
+        auto& list = dynamic_cast<rkxImageList&>(*il->Object());
+        for (const auto& [key, colour] : images) {
+            const plat::GdiObject bitmap(SolidBitmap(16, 16, colour));
+            EXPECT_TRUE(list.AddFromHandle(static_cast<int32_t>(bitmap.get()), IMAGE_BITMAP, key, 0x010101,
+                                           Variant::Missing()));
+        }
+        return il;
     }
     void TearDown() override {
         if (form) form->Unload();
@@ -351,17 +369,6 @@ TEST_F(ToolbarControl, ATinyToolbarKeepsButtonsAtLeastOnePixel) {
     EXPECT_EQ(b->Height(), 2);
 }
 
-namespace {
-
-plat::HBITMAP SolidBitmap(int w, int h, COLORREF colour) {
-    uxtest::Canvas c(w, h, colour);
-    plat::MemoryDC copy(c.dc(), w, h);
-    plat::BitBlt(copy.dc(), 0, 0, w, h, c.dc(), 0, 0, plat::SRCCOPY);
-    return copy.TakeBitmap().release();
-}
-
-} // namespace
-
 TEST_F(ToolbarControl, DropDownArrowAndImageStayInTheirParts) {
     auto x = Place(300, 30);
     rkxToolbar& t = Control(x);
@@ -472,5 +479,136 @@ TEST_F(ToolbarControl, BagAskingForMoreMenuItemsThanItHoldsIsDamaged) {
     auto& t = dynamic_cast<rkxToolbar&>(*loaded->ControlList().front()->Object());
     EXPECT_EQ(t.Buttons()->Count(), 300);
     EXPECT_EQ(t.Buttons()->Item(300)->ButtonMenus()->Count(), 2);
+    loaded->Unload();
+}
+
+TEST_F(ToolbarControl, WidthsOfButtonsWithImagesByCaptionPlace) {
+    auto x = Place(600, 26);
+    rkxToolbar& t = Control(x);
+    t.SetImageList(Images({{"red", kRed}}));
+    auto& buttons = *t.Buttons();
+    auto image = buttons.Add("", "", "", tbsyNormal, "red");
+    auto over = buttons.Add("", "", "", tbsyNormal, 0, "red");
+    auto right = buttons.Add("", "", "Go", tbsyNormal, 1);
+    auto none = buttons.Add("", "", "", tbsyNormal, "red");
+    const int tw = t.Surface()->TextWidth("Go");
+    const int bs = t.ButtonSize();
+    ASSERT_EQ(bs, 22);
+    // An image alone: its width and 8, more than the extent.
+    EXPECT_EQ(image->Width(), 16 + 8);
+    EXPECT_EQ(over->Width(), 16 + 8);
+    EXPECT_EQ(right->Width(), std::max(std::max(tw + 8 + 16 + 4, 16 + 12), bs));
+    struct Case {
+        int32_t alignment;
+        int width;
+    } cases[] = {
+        {tbcaCaptionOnLeft, tw + 8 + 16 + 4},
+        {tbcaCaptionOnRight, tw + 8 + 16 + 4},
+        {tbcaCaptionOnTop, std::max(tw + 8, 16 + 12)},
+        {tbcaCaptionOnBottom, std::max(tw + 8, 16 + 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        t.SetCaptionAlignment(c.alignment);
+        EXPECT_EQ(right->Width(), std::max(c.width, bs));
+    }
+    // Without an image list nothing has an image.
+    t.SetImageList(nullptr);
+    EXPECT_EQ(none->Width(), bs);
+    EXPECT_EQ(right->Width(), std::max(tw + 8, bs));
+}
+
+TEST_F(ToolbarControl, HoverAndPressPickTheirPicturesAndHotTrackingTheCaptionColour) {
+    constexpr COLORREF kGreen = RGB(0, 160, 0), kBlue = RGB(0, 0, 255), kHot = RGB(255, 0, 255);
+    auto x = Place(300, 30);
+    rkxToolbar& t = Control(x);
+    Paint(t);
+    t.SetImageList(Images({{"red", kRed}, {"green", kGreen}, {"blue", kBlue}}));
+    t.SetHotTrackingColor(kHot);
+    auto b = t.Buttons()->Add("", "", "Www", tbsyNormal, "red", "green", "blue");
+    const int L = b->Left(), T = b->Top(), W = b->Width(), H = b->Height();
+    auto shows = [&](COLORREF c) { return Count(t, L, T, W, H, c) > 0; };
+    EXPECT_TRUE(shows(kRed));
+    t.RefreshButton(1, false, true);
+    EXPECT_TRUE(shows(kGreen));
+    EXPECT_FALSE(shows(kRed));
+    EXPECT_FALSE(shows(kHot));
+    t.RefreshButton(1, true, true);
+    EXPECT_TRUE(shows(kBlue));
+    EXPECT_FALSE(shows(kGreen));
+    b->SetValue(tbbvPressed);
+    EXPECT_TRUE(shows(kBlue));
+    b->SetValue(tbbvUnpressed);
+    t.SetHotTracking(true);
+    t.RefreshButton(1, false, true);
+    EXPECT_TRUE(shows(kHot));
+    EXPECT_FALSE(shows(kFore));
+    t.RefreshButton(1, false, false);
+    EXPECT_FALSE(shows(kHot));
+    EXPECT_TRUE(shows(kFore));
+}
+
+TEST_F(ToolbarControl, FlatButtonsShowTheirFrameInDesignMode) {
+    auto x = Place(200, 26, false);
+    rkxToolbar& t = Control(x);
+    Paint(t);
+    t.SetAppearance(ccaFlat);
+    t.Buttons()->Add();
+    EXPECT_EQ(Pixel(t, 6, 2), kHi);
+    EXPECT_EQ(Pixel(t, 6, 23), kSh);
+}
+
+TEST_F(ToolbarControl, CustomiseButtonArrowSitsAtItsFoot) {
+    auto x = Place(200, 26);
+    rkxToolbar& t = Control(x);
+    Paint(t);
+    auto b = t.Buttons()->Add("", "", "", tbsyCustomise);
+    ASSERT_EQ(Of(*b), (Rect{2, 2, 13, 22}));
+    // x = Left + (13 - 5) / 2, y = Top + Height - 3 - 4.
+    const int ax = 2 + 4, ay = 2 + 22 - 3 - 4;
+    EXPECT_EQ(Count(t, ax, ay, 5, 1, kBlack), 5);
+    EXPECT_EQ(Count(t, ax, ay + 1, 5, 1, kBlack), 3);
+    EXPECT_EQ(Pixel(t, ax + 2, ay + 2), kBlack);
+    EXPECT_EQ(Count(t, 2, 2, 13, 22, kBlack), 9);
+}
+
+TEST_F(ToolbarControl, VerticalCaptionsRunUpTheButton) {
+    auto x = Place(30, 300);
+    rkxToolbar& t = Control(x);
+    Paint(t);
+    auto b = t.Buttons()->Add("", "", "&Vertical");
+    const int tw = t.Surface()->TextWidth("&Vertical");
+    EXPECT_EQ(Of(*b), (Rect{2, 2, 26, tw + 8}));
+    // The text lies inside the button, taller than wide, and nothing is written below it.
+    int top = 1000, bottom = -1, left = 1000, right = -1;
+    for (int py = 0; py < 300; ++py)
+        for (int px = 0; px < 30; ++px)
+            if (Pixel(t, px, py) == kFore) {
+                top = std::min(top, py), bottom = std::max(bottom, py);
+                left = std::min(left, px), right = std::max(right, px);
+            }
+    ASSERT_GE(bottom, 0);
+    EXPECT_GT(bottom - top, right - left);
+    EXPECT_GE(top, b->Top() + 2);
+    EXPECT_LT(bottom, b->Top() + b->Height() - 2);
+    EXPECT_GE(left, b->Left() + 2);
+    EXPECT_LT(right, b->Left() + b->Width() - 2);
+}
+
+TEST_F(ToolbarControl, ImageListIsSavedByNameAndFoundAgainWhenLoadedAfterTheToolbar) {
+    auto x = Place(300, 26);
+    rkxToolbar& t = Control(x);
+    t.SetImageList(Images({{"red", kRed}}));
+    t.Buttons()->Add("", "", "", tbsyNormal, "red");
+    FormData data = form->Save();
+    ASSERT_EQ(data.controls.size(), 2u);
+    EXPECT_EQ(CStr(data.controls[0].properties.ReadProperty("ImageList", "")), "ImageList1");
+    auto loaded = Form::Load(data, true, Types());
+    auto& u = dynamic_cast<rkxToolbar&>(*loaded->ControlList().front()->Object());
+    u.Refresh();
+    ASSERT_TRUE(u.ImageList());
+    EXPECT_EQ(u.ImageList(), loaded->ControlList().back());
+    auto b = u.Buttons()->Item(1);
+    EXPECT_GT(Count(u, b->Left(), b->Top(), b->Width(), b->Height(), kRed), 0);
     loaded->Unload();
 }
