@@ -612,3 +612,38 @@ TEST_F(ToolbarControl, ImageListIsSavedByNameAndFoundAgainWhenLoadedAfterTheTool
     EXPECT_GT(Count(u, b->Left(), b->Top(), b->Width(), b->Height(), kRed), 0);
     loaded->Unload();
 }
+
+TEST_F(ToolbarControl, ValuesOfTheWrongKindInTheBagKeepTheirDefaults) {
+    Types();
+    FormData data;
+    data.name = "frmMain";
+    ControlRecord r;
+    r.progId = "UxKit2.rkxToolbar";
+    r.name = "Toolbar1";
+    r.extender.width = 3000;
+    r.extender.height = 400;
+    PropertyBag& bag = r.properties;
+    bag.WriteProperty("ButtonCount", int16_t{3});
+    bag.WriteProperty("Button1Style", "wide");
+    bag.WriteProperty("Button1Caption", "One");
+    bag.WriteProperty("Button2Style", int32_t{9});
+    bag.WriteProperty("Button2Key", "3");
+    bag.WriteProperty("Button2MenuCount", int16_t{-4});
+    bag.WriteProperty("Button3Key", "one");
+    bag.WriteProperty("Button1Key", "ONE");
+    bag.WriteProperty("Margin", 1e300);
+    data.controls.push_back(r);
+    auto loaded = Form::Load(data, true, Types());
+    auto& t = dynamic_cast<rkxToolbar&>(*loaded->ControlList().front()->Object());
+    ASSERT_EQ(t.Buttons()->Count(), 3);
+    EXPECT_EQ(t.Buttons()->Item(1)->Style(), tbsyNormal);
+    EXPECT_EQ(t.Buttons()->Item(1)->Caption(), "One");
+    EXPECT_EQ(t.Buttons()->Item(1)->Key(), "ONE");
+    EXPECT_EQ(t.Buttons()->Item(2)->Style(), tbsyNormal);
+    EXPECT_EQ(t.Buttons()->Item(2)->Key(), "");
+    EXPECT_EQ(t.Buttons()->Item(2)->ButtonMenus()->Count(), 0);
+    // A key the toolbar already has is not taken twice.
+    EXPECT_EQ(t.Buttons()->Item(3)->Key(), "");
+    EXPECT_EQ(t.Margin(), 1);
+    loaded->Unload();
+}
