@@ -384,6 +384,8 @@ void rkxToolbar::Refresh() {
     inRefresh_ = true;
     try {
         RefreshSteps(*s);
+        // Pushed once everything is painted; an event handler may have taken the surface away.
+        if (ControlSurface* now = Surface()) now->Refresh();
     } catch (const std::exception&) {
         // A repaint never raises: what could be painted stays.
     }
@@ -421,7 +423,6 @@ void rkxToolbar::RefreshSteps(ControlSurface& surface) {
         initialised_ = true;
         RaiseEvent("Resize");
     }
-    s->Refresh();
 }
 
 bool rkxToolbar::SizesItself() const {

@@ -133,7 +133,7 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // Steps of the complete repaint: the background, border and buttons at the current size.
     // Returns the number of rows.
     int PaintAll();
-    // The complete repaint once the toolbar is known to be able to paint.
+    // The complete repaint, short of pushing the image, once the toolbar is known to be able to paint.
     void RefreshSteps(plat::host::ControlSurface& surface);
     int LayoutHorizontal(int W, int bw, int topLine, int extent);
     void LayoutVertical(int bw, int extent);

@@ -647,3 +647,13 @@ TEST_F(ToolbarControl, ValuesOfTheWrongKindInTheBagKeepTheirDefaults) {
     EXPECT_EQ(t.Margin(), 1);
     loaded->Unload();
 }
+
+TEST_F(ToolbarControl, AWrapHandlerMayUnloadTheForm) {
+    auto x = Place(200, 26);
+    auto buttons = Control(x).Buttons();
+    x->Object()->Connect("Wrap",
+                         [this](DispatchObject&, const EventInfo&, std::span<Variant>) { form->Unload(); });
+    buttons->Add();
+    EXPECT_EQ(wraps, 1);
+    form.reset();
+}
