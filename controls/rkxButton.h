@@ -27,11 +27,6 @@
 
 namespace uxkit2 {
 
-enum CCAppearanceConstants : int32_t {
-    ccaStandard = 0,
-    ccaFlat = 1,
-};
-
 enum CCFocusRectConstants : int32_t {
     ccfsNone = 0,
     ccfsAroundBorder = 1,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "uxkit2/framework/resClickSounds.h"
+#include "uxkit2/framework/resDropDownBitmap.h"
 
 namespace uxkit2 {
 
@@ -21,6 +22,7 @@ struct Resource {
 constexpr Resource kResources[] = {
     {kSoundResourceType, "BUTTON_CLICK", &MakeButtonClickWave},
     {kSoundResourceType, "PAGE_CLICK", &MakePageClickWave},
+    {kBitmapResourceType, "DROPDOWN", &MakeDropDownBitmap},
 };
 
 bool SameName(std::string_view a, std::string_view b) {

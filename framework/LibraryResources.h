@@ -9,6 +9,8 @@ namespace uxkit2 {
 
 // Custom resource type of the click sounds.
 constexpr int kSoundResourceType = 100;
+// The standard resource type of bitmaps; their data is a complete BMP file.
+constexpr int kBitmapResourceType = 2;
 
 // The resource's bytes; empty when the library has no such resource. Names compare case-insensitively,
 // as resource names do.

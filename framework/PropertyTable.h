@@ -167,6 +167,26 @@ template <class T> class PropertyTable {
         };
         return *this;
     }
+    // The tooltip font object, assigned through the control's SetToolTipFont; the default is the
+    // ambient font. A stored value that is not a font keeps the control's tooltip font.
+    PropertyTable& ToolTipFont(DISPID id) {
+        using Font = std::shared_ptr<plat::host::StdFont>;
+        Row& row = AddRow("ToolTipFont", id, plat::host::VarType::Object);
+        row.get = [](T& c) { return Variant(c.ToolTipFont()); };
+        row.let = [](const Row&, T& c, const Variant& v) {
+            c.SetToolTipFont(plat::host::VariantTraits<Font>::From(v));
+        };
+        row.load = [](const Row&, T& c, const Variant& v) {
+            if (Font font = std::dynamic_pointer_cast<plat::host::StdFont>(plat::host::CObj(v)))
+                c.SetToolTipFont(font == c.Ambient().font ? font->Clone() : font);
+        };
+        row.fallback = [](const T& c) { return Variant(c.Ambient().font); };
+        row.write = [](T& c, plat::host::PropertyBag& bag) {
+            if (Font font = c.ToolTipFont())
+                bag.WriteProperty("ToolTipFont", Variant(font), Variant(c.Ambient().font));
+        };
+        return *this;
+    }
     PropertyTable& MousePointer(DISPID id) {
         Row& row = AddRow("MousePointer", id, plat::host::VarType::Integer);
         row.get = [](T& c) { return Variant(c.MousePointer()); };

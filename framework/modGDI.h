@@ -7,6 +7,7 @@
 // means "none" where a routine says so. A colour that cannot be translated draws nothing, rather than
 // whatever its raw bits happen to look like.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "uxkit2/core/Types.h"
@@ -35,6 +36,12 @@ enum CCAlignmentConstants : int {
     ccalBottomLeft = 6,
     ccalBottomCenter = 7,
     ccalBottomRight = 8,
+};
+
+// Shared by the toolbar and the push button.
+enum CCAppearanceConstants : int32_t {
+    ccaStandard = 0,
+    ccaFlat = 1,
 };
 
 // Shared by the header and the progress bar.

@@ -16,6 +16,7 @@
 #include "uxkit2/toolbar/Buttons.h"
 #include "uxkit2/toolbar/MenuItem.h"
 #include "uxkit2/toolbar/MenuItems.h"
+#include "uxkit2/toolbar/rkxToolbar.h"
 
 namespace uxkit2 {
 
@@ -25,10 +26,10 @@ using Registration = void (*)(plat::host::TypeLibrary&);
 
 // Subsystems from the bottom up, which is the order `uxkit2 typelib` lists them in.
 constexpr Registration kRegistrations[] = {
-    &ISubclass::RegisterTypes,      &Button::RegisterTypes,       &Buttons::RegisterTypes,
-    &MenuItem::RegisterTypes,       &MenuItems::RegisterTypes,    &rkxImageList::RegisterTypes,
-    &rkxButton::RegisterTypes,      &rkxContainer::RegisterTypes, &rkxHeader::RegisterTypes,
-    &rkxProgressBar::RegisterTypes,
+    &ISubclass::RegisterTypes,    &Button::RegisterTypes,         &Buttons::RegisterTypes,
+    &MenuItem::RegisterTypes,     &MenuItems::RegisterTypes,      &rkxToolbar::RegisterTypes,
+    &rkxImageList::RegisterTypes, &rkxButton::RegisterTypes,      &rkxContainer::RegisterTypes,
+    &rkxHeader::RegisterTypes,    &rkxProgressBar::RegisterTypes,
 };
 
 } // namespace

@@ -168,7 +168,8 @@ class ControlConformance : public testing::TestWithParam<std::string> {
 
 TEST(ControlConformanceClasses, TheSuiteRunsOverEveryControlOfTheLibrary) {
     const std::vector<std::string> classes = ControlClasses();
-    for (const char* name : {"rkxButton", "rkxContainer", "rkxHeader", "rkxProgressBar", "rkxImageList"})
+    for (const char* name :
+         {"rkxButton", "rkxContainer", "rkxHeader", "rkxProgressBar", "rkxImageList", "rkxToolbar"})
         EXPECT_NE(std::find(classes.begin(), classes.end(), name), classes.end()) << name;
 }
 

@@ -1,0 +1,620 @@
+#include "uxkit2/toolbar/rkxToolbar.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "uxkit2/framework/AboutBoxHook.h"
+#include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/LibraryResources.h"
+#include "uxkit2/framework/PropertyReader.h"
+#include "uxkit2/framework/modControlReference.h"
+#include "uxkit2/framework/modImageLists.h"
+#include "uxkit2/host/ControlSurface.h"
+#include "uxkit2/host/Extender.h"
+#include "uxkit2/host/HostError.h"
+#include "uxkit2/toolbar/MenuItems.h"
+
+namespace uxkit2 {
+
+using namespace plat::host;
+
+namespace {
+
+constexpr int16_t kMaxExtent = std::numeric_limits<int16_t>::max();
+// Menu items a bag may ask for beyond the entries it holds: an item left at its defaults writes no
+// entry, so a saved toolbar can hold some without a trace, but not millions.
+constexpr int64_t kUnwrittenMenuItems = std::numeric_limits<int16_t>::max();
+
+int16_t ToExtent(int value) {
+    return static_cast<int16_t>(std::clamp(value, 1, static_cast<int>(kMaxExtent)));
+}
+
+bool HasPicture(const Button& b) {
+    return !IsNoPicture(b.Picture()) || !IsNoPicture(b.PictureDown()) || !IsNoPicture(b.PictureOver());
+}
+
+std::string ButtonKey(size_t i, const char* suffix) {
+    return "Button" + std::to_string(i) + suffix;
+}
+
+std::string MenuKey(size_t i, size_t j, const char* suffix) {
+    return "Button" + std::to_string(i) + "Menu" + std::to_string(j) + suffix;
+}
+
+} // namespace
+
+const PropertyTable<rkxToolbar>& rkxToolbar::Properties() {
+    using T = rkxToolbar;
+    using P = PropertyTable<T>;
+    using L = ToolbarLook;
+    static const P table =
+        P().Field("AllowFloatingWindow", 0x68030000, &T::allowFloatingWindow_, false)
+            .ReportOnly()
+            .Field("AllowCustomise", 0x68030001, &T::allowCustomise_, true)
+            .ReportOnly()
+            .Field("ShowTips", 0x68030002, &T::showTips_, true)
+            .ReportOnly()
+            .Field("PlaySounds", 0x68030003, &T::playSounds_, true)
+            .ReportOnly()
+            .ToolTipFont(0x68030004)
+            .Field("CheckDither", 0x68030005, &T::look_, &L::CheckDither, true)
+            .Field("Style", 0x68030006, &T::look_, &L::Style, tbsAutoSize)
+            .Range(tbsAutoSize, tbsFixed)
+            .Returns("CCTBStyleConstants")
+            .Field("FixedSize", 0x68030007, &T::look_, &L::FixedSize, int16_t{0})
+            .Then(&T::RefreshIfFixed)
+            .Field("SolidChecked", 0x6803000A, &T::look_, &L::SolidChecked, false)
+            .Field("CaptionAlignment", 0x6803000B, &T::look_, &L::CaptionAlignment, tbcaCaptionOnRight)
+            .Range(tbcaCaptionOnTop, tbcaCaptionOnRight)
+            .Returns("CCTBCaptionAlignmentConstants")
+            .Colour("HotTrackingColor", 0x6803000C, &T::look_, &L::HotTrackingColor, kDefaultHotTrackingColor)
+            .ReportOnly()
+            .Colour("BackColor", DISPID_BACKCOLOR, &T::look_, &L::BackColor, kDefaultBackColor)
+            .Colour("ForeColor", DISPID_FORECOLOR, &T::look_, &L::ForeColor, kDefaultForeColor)
+            .Field("ToolTipBackColor", 0x6803000D, &T::toolTipBackColor_, kDefaultToolTipBackColor)
+            .Returns("OLE_COLOR")
+            .ReportOnly()
+            .Field("ToolTipForeColor", 0x6803000E, &T::toolTipForeColor_, kDefaultToolTipForeColor)
+            .Returns("OLE_COLOR")
+            .ReportOnly()
+            .Colour("HighlightColor", 0x6803000F, &T::look_, &L::HighlightColor, kDefaultHighlightColor)
+            .Colour("HighlightDkColor", 0x68030010, &T::look_, &L::HighlightDkColor, kDefaultHighlightDkColor)
+            .Colour("ShadowColor", 0x68030011, &T::look_, &L::ShadowColor, kDefaultShadowColor)
+            .Colour("ShadowDkColor", 0x68030012, &T::look_, &L::ShadowDkColor, kDefaultShadowDkColor)
+            // 0 (or less) asks the next complete repaint to compute it.
+            .Field("ButtonSize", 0x68030013, &T::look_, &L::ButtonSize, int16_t{0})
+            .Field("BorderStyle", DISPID_BORDERSTYLE, &T::look_, &L::BorderStyle, tbbsRaised)
+            .Range(tbbsNone, tbbsEtched)
+            .Returns("CCTBBorderStyleConstants")
+            .Font()
+            .MousePointer(0x68030014)
+            .MouseIcon(0x68030015)
+            .Enabled()
+            .Field("Appearance", DISPID_APPEARANCE, &T::look_, &L::Appearance, ccaStandard)
+            .Range(ccaStandard, ccaFlat)
+            .Returns("CCAppearanceConstants")
+            .Field("Margin", 0x68030016, &T::look_, &L::Margin, int16_t{1})
+            .Field("Wrappable", 0x68030017, &T::look_, &L::Wrappable, true)
+            .Field("Gap", 0x68030018, &T::look_, &L::Gap, int16_t{0})
+            .Field("AllowDrag", 0x68030019, &T::allowDrag_, true)
+            .ReportOnly()
+            .Field("ToolbarName", 0x68030009, &T::toolbarName_, std::string())
+            .ReportOnly()
+            .Field("HotTracking", 0x6803001A, &T::look_, &L::HotTracking, false)
+            .ReportOnly()
+            .Field("BoldOnChecked", 0x6803001B, &T::look_, &L::BoldOnChecked, false)
+            .Field("GapSeparators", 0x6803001C, &T::look_, &L::GapSeparators, false)
+            .Setter(&T::SetGapSeparators);
+    return table;
+}
+
+const ClassInfo& rkxToolbar::Class() const {
+    static const ClassInfo info = [] {
+        using T = rkxToolbar;
+        ClassBuilder<T> b("rkxToolbar", "UxKit2.rkxToolbar");
+        b.Get(
+             "Buttons", DISPID_VALUE, +[](T& c) { return c.Buttons(); })
+            .Property(
+                "Redraw", 0x40030011, +[](T& c) { return c.Redraw; }, +[](T& c, bool v) { c.Redraw = v; })
+            .Hidden()
+            .Get("hWnd", DISPID_HWND, &T::hWnd)
+            .Get("hDC", 0x6803001E, &T::hDC);
+        Properties().Describe(b);
+        b.Property(
+             "ImageList", 0x6803001D, +[](T& c) { return c.ImageList(); },
+             +[](T& c, ObjectRef list) { c.SetImageList(std::move(list)); })
+            .Method(
+                "Refresh", 0x6003003E, +[](T& c) { c.Refresh(); })
+            .Method("RefreshButton", 0x6003002E, &T::RefreshButton,
+                    {ParamInfo("Index"), ParamInfo("IsPushed", false), ParamInfo("IsHovered", false)})
+            .Method("About", DISPID_ABOUTBOX, &T::About)
+            .Event("Resize", 9)
+            .Event("Wrap", 10);
+        return b.Creatable().Help("Toolbar").Build();
+    }();
+    return info;
+}
+
+void rkxToolbar::RegisterTypes(TypeLibrary& library) {
+    library.RegisterEnum({"CCTBStyleConstants", {{"tbsAutoSize", 0}, {"tbsFixed", 1}}});
+    library.RegisterEnum({"CCTBCaptionAlignmentConstants",
+                          {{"tbcaCaptionOnTop", 0},
+                           {"tbcaCaptionOnBottom", 1},
+                           {"tbcaCaptionOnLeft", 2},
+                           {"tbcaCaptionOnRight", 3}}});
+    library.Register(rkxToolbar().Class());
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------------
+
+void rkxToolbar::Initialize() {
+    Redraw = true;
+    painter_ = std::make_unique<pcmPainting>();
+    dotted_ = std::make_unique<pcmDottedGDI>();
+    if (auto loaded = plat::Picture::LoadFromMemory(LoadLibraryResource(kBitmapResourceType, "DROPDOWN")))
+        dropDownPicture_ = loaded.value();
+    pButtons_ = std::make_shared<uxkit2::Buttons>();
+    // The collection holds its owner weakly, through this control's own lifetime.
+    pButtons_->SetOwner(std::shared_ptr<ButtonsOwner>(shared_from_this(), static_cast<ButtonsOwner*>(this)));
+}
+
+void rkxToolbar::InitProperties() {
+    Redraw = false;
+    Properties().Reset(*this);
+    InitCommonProperties();
+    Redraw = true;
+}
+
+void rkxToolbar::ReadProperties(PropertyBag& bag) {
+    Redraw = false;
+    Properties().Read(*this, bag);
+    PropertyReader reader(bag);
+    reader.Read("ImageList", std::string(), [&](const Variant& v) { imageListName_ = CStr(v); });
+    imageList_ = nullptr;
+    ResolveImageList();
+    try {
+        ReadButtons(bag);
+    } catch (...) {
+        Redraw = true;
+        throw;
+    }
+    Redraw = true;
+    SubscribeColourChanges();
+}
+
+void rkxToolbar::ReadButtons(PropertyBag& bag) {
+    PropertyReader reader(bag);
+    int16_t count = 0;
+    reader.Integer("ButtonCount", 0, count);
+    // Every count is checked before anything is made: the menu items asked for may not outnumber
+    // what the bag could describe.
+    std::vector<int16_t> menuCounts(std::max<int16_t>(count, 0), 0);
+    int64_t items = 0;
+    for (size_t i = 1; i <= menuCounts.size(); ++i) {
+        reader.Integer(ButtonKey(i, "MenuCount").c_str(), 0, menuCounts[i - 1]);
+        items += std::max<int16_t>(menuCounts[i - 1], 0);
+    }
+    if (items > kUnwrittenMenuItems + static_cast<int64_t>(bag.Entries().size()))
+        throw Error(errInvalidFileFormat, "UxKit2.rkxToolbar:ReadProperties",
+                    "The toolbar's menu item counts exceed what its properties hold.");
+
+    pButtons_->Clear();
+    for (size_t i = 1; i <= menuCounts.size(); ++i) {
+        std::shared_ptr<Button> b = pButtons_->Add();
+        auto text = [&](const char* suffix, void (Button::*set)(const std::string&)) {
+            reader.Read(ButtonKey(i, suffix).c_str(), std::string(),
+                        [&](const Variant& v) { (*b.*set)(CStr(v)); });
+        };
+        auto value = [&](const char* suffix, const Variant& def, void (Button::*set)(const Variant&)) {
+            reader.Read(ButtonKey(i, suffix).c_str(), def, [&](const Variant& v) { (*b.*set)(v); });
+        };
+        text("Caption", &Button::SetCaption);
+        text("Description", &Button::SetDescription);
+        reader.Read(ButtonKey(i, "Enabled").c_str(), true,
+                    [&](const Variant& v) { b->SetEnabled(CBool(v)); });
+        // A key another button already has, or one that reads as a position, is not taken.
+        reader.Read(ButtonKey(i, "Key").c_str(), std::string(), [&](const Variant& v) {
+            const std::string key = CStr(v);
+            if (key.empty() || pButtons_->KeyToIndex(key) == 0) b->SetKey(key);
+        });
+        value("Picture", int16_t{0}, &Button::SetPicture);
+        value("PictureDown", int16_t{0}, &Button::SetPictureDown);
+        value("PictureOver", int16_t{0}, &Button::SetPictureOver);
+        reader.Read(ButtonKey(i, "Style").c_str(), int32_t{tbsyNormal}, [&](const Variant& v) {
+            const int32_t style = CLng(v);
+            if (InRange(style, tbsyNormal, tbsyMenu))
+                b->SetStyle(static_cast<CCTBButtonStyleConstants>(style));
+        });
+        value("Tag", std::string(), &Button::SetTag);
+        text("ToolTipText", &Button::SetToolTipText);
+        reader.Read(ButtonKey(i, "Value").c_str(), int32_t{tbbvUnpressed},
+                    [&](const Variant& v) { b->SetValue(static_cast<CCTBButtonValueConstants>(CLng(v))); });
+        reader.Read(ButtonKey(i, "Visible").c_str(), true,
+                    [&](const Variant& v) { b->SetVisible(CBool(v)); });
+        reader.Read(ButtonKey(i, "Ghosted").c_str(), false,
+                    [&](const Variant& v) { b->SetGhosted(CBool(v)); });
+        reader.Read(ButtonKey(i, "AlwaysShowCaption").c_str(), int16_t{0},
+                    [&](const Variant& v) { b->SetAlwaysShowCaption(CInt(v)); });
+        reader.Read(ButtonKey(i, "PlaceholderSize").c_str(), int32_t{0},
+                    [&](const Variant& v) { b->SetPlaceholderSize(CLng(v)); });
+        if (menuCounts[i - 1] <= 0) continue;
+        std::shared_ptr<MenuItems> menus = b->ButtonMenus();
+        for (size_t j = 1; j <= static_cast<size_t>(menuCounts[i - 1]); ++j) {
+            std::shared_ptr<MenuItem> m = menus->Add();
+            reader.Read(MenuKey(i, j, "Caption").c_str(), std::string(),
+                        [&](const Variant& v) { m->SetCaption(CStr(v)); });
+            reader.Read(MenuKey(i, j, "Checked").c_str(), false,
+                        [&](const Variant& v) { m->SetChecked(CBool(v)); });
+            reader.Read(MenuKey(i, j, "Enabled").c_str(), true,
+                        [&](const Variant& v) { m->SetEnabled(CBool(v)); });
+            reader.Read(MenuKey(i, j, "Picture").c_str(), int16_t{0},
+                        [&](const Variant& v) { m->SetPicture(v); });
+            reader.Read(MenuKey(i, j, "Tag").c_str(), std::string(), [&](const Variant& v) { m->SetTag(v); });
+            reader.Read(MenuKey(i, j, "Key").c_str(), std::string(),
+                        [&](const Variant& v) { m->SetKey(CStr(v)); });
+        }
+    }
+}
+
+void rkxToolbar::WriteProperties(PropertyBag& bag) {
+    Properties().Write(*this, bag);
+    if (imageList_)
+        WriteControlReference(imageList_, bag, "ImageList");
+    else
+        bag.WriteProperty("ImageList", imageListName_, std::string());
+    WriteButtons(bag);
+}
+
+void rkxToolbar::WriteButtons(PropertyBag& bag) {
+    bag.WriteProperty("ButtonCount", pButtons_->Count(), int16_t{0});
+    size_t i = 0;
+    for (const std::shared_ptr<Button>& b : *pButtons_) {
+        ++i;
+        bag.WriteProperty(ButtonKey(i, "Caption"), b->Caption(), std::string());
+        bag.WriteProperty(ButtonKey(i, "Description"), b->Description(), std::string());
+        bag.WriteProperty(ButtonKey(i, "Enabled"), b->Enabled(), true);
+        bag.WriteProperty(ButtonKey(i, "Key"), b->Key(), std::string());
+        bag.WriteProperty(ButtonKey(i, "Picture"), b->Picture(), int16_t{0});
+        bag.WriteProperty(ButtonKey(i, "PictureDown"), b->PictureDown(), int16_t{0});
+        bag.WriteProperty(ButtonKey(i, "PictureOver"), b->PictureOver(), int16_t{0});
+        bag.WriteProperty(ButtonKey(i, "Style"), static_cast<int32_t>(b->Style()), int32_t{0});
+        bag.WriteProperty(ButtonKey(i, "Tag"), b->Tag(), std::string());
+        bag.WriteProperty(ButtonKey(i, "ToolTipText"), b->ToolTipText(), std::string());
+        bag.WriteProperty(ButtonKey(i, "Value"), static_cast<int32_t>(b->Value()), int32_t{0});
+        bag.WriteProperty(ButtonKey(i, "Visible"), b->Visible(), true);
+        bag.WriteProperty(ButtonKey(i, "Ghosted"), b->Ghosted(), false);
+        bag.WriteProperty(ButtonKey(i, "AlwaysShowCaption"), b->AlwaysShowCaption(), int16_t{0});
+        bag.WriteProperty(ButtonKey(i, "PlaceholderSize"), b->PlaceholderSize(), int32_t{0});
+        std::shared_ptr<MenuItems> menus = b->ButtonMenus();
+        bag.WriteProperty(ButtonKey(i, "MenuCount"), menus->Count(), int16_t{0});
+        size_t j = 0;
+        for (const std::shared_ptr<MenuItem>& m : *menus) {
+            ++j;
+            bag.WriteProperty(MenuKey(i, j, "Caption"), m->Caption(), std::string());
+            bag.WriteProperty(MenuKey(i, j, "Checked"), m->Checked(), false);
+            bag.WriteProperty(MenuKey(i, j, "Enabled"), m->Enabled(), true);
+            bag.WriteProperty(MenuKey(i, j, "Picture"), m->Picture(), int16_t{0});
+            bag.WriteProperty(MenuKey(i, j, "Tag"), m->Tag(), std::string());
+            bag.WriteProperty(MenuKey(i, j, "Key"), m->Key(), std::string());
+        }
+    }
+}
+
+void rkxToolbar::Resize() {
+    if (selfSizing_) return;
+    Refresh();
+    RaiseEvent("Resize");
+}
+
+void rkxToolbar::Terminate() {
+    TerminateCommon();
+    if (pButtons_) pButtons_->Clear();
+    pButtons_.reset();
+    verticalFont_.reset();
+    painter_.reset();
+    dotted_.reset();
+    dropDownPicture_.reset();
+}
+
+void rkxToolbar::About() {
+    ShowAboutBox();
+}
+
+// ---- properties -----------------------------------------------------------------------------------
+
+void rkxToolbar::RefreshIfFixed() {
+    if (look_.Style == tbsFixed) Refresh();
+}
+
+void rkxToolbar::SetGapSeparators(bool value) {
+    look_.GapSeparators = value;
+    PropertyChanged("GapSeparators");
+    if (look_.Appearance == ccaFlat && look_.Gap > 0) Refresh();
+}
+
+void rkxToolbar::SetImageList(ObjectRef list) {
+    imageList_ = std::move(list);
+    imageListName_.clear();
+    PropertyChanged("ImageList");
+    Refresh();
+}
+
+void rkxToolbar::ResolveImageList() {
+    if (imageList_ || imageListName_.empty()) return;
+    imageList_ = FindHostControl(GetExtender(), imageListName_);
+}
+
+// ---- the collection's news ------------------------------------------------------------------------
+
+void rkxToolbar::ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) {
+    PropertyChanged("ButtonCount");
+    if (!button) return;
+    const int16_t index = button->Index();
+    const bool placed = index >= 1 && index <= pButtons_->Count() && pButtons_->Item(index) == button;
+    if (requiresFullRefresh || !placed)
+        Refresh();
+    else
+        RefreshButton(index);
+}
+
+void rkxToolbar::ButtonAdded() {
+    PropertyChanged("ButtonCount");
+    Refresh();
+}
+
+void rkxToolbar::ButtonDeleted() {
+    PropertyChanged("ButtonCount");
+    Refresh();
+}
+
+void rkxToolbar::ButtonMoved() {
+    PropertyChanged("ButtonCount");
+    Refresh();
+}
+
+// ---- layout and painting --------------------------------------------------------------------------
+
+void rkxToolbar::Refresh() {
+    if (!Redraw || inRefresh_ || !pButtons_) return;
+    ControlSurface* s = Surface();
+    if (!s || !s->hDC()) return;
+    // An event handler may release the toolbar; it stays whole until this returns.
+    auto self = shared_from_this();
+    inRefresh_ = true;
+    try {
+        RefreshSteps(*s);
+        // Pushed once everything is painted; an event handler may have taken the surface away.
+        if (ControlSurface* now = Surface()) now->Refresh();
+    } catch (const std::exception&) {
+        // A repaint never raises: what could be painted stays.
+    }
+    Painting = false;
+    selfSizing_ = false;
+    inRefresh_ = false;
+}
+
+void rkxToolbar::RefreshSteps(ControlSurface& surface) {
+    ControlSurface* s = &surface;
+    const int H = s->ScaleHeight();
+    const int rows = PaintAll();
+    if (SizesItself()) {
+        const int inner = BorderWidth(look_.BorderStyle) + look_.Margin;
+        const int newH = 2 * inner + rows * (look_.ButtonSize + look_.Margin + 3) - 3;
+        auto extender = GetExtender();
+        if (newH > 0 && newH != H && extender) {
+            // Once per complete repaint: the height obtained is painted, whatever it is.
+            selfSizing_ = true;
+            try {
+                extender->Move(extender->Left(), extender->Top(),
+                               static_cast<float>(s->ScaleWidth() * kTwipsPerPixel),
+                               static_cast<float>(newH * kTwipsPerPixel));
+            } catch (const Error&) {
+                // The host keeps the height it has.
+            }
+            selfSizing_ = false;
+            if (s->ScaleHeight() != H) {
+                PaintAll();
+                RaiseEvent("Wrap");
+            }
+        }
+    }
+    if (!initialised_) {
+        initialised_ = true;
+        RaiseEvent("Resize");
+    }
+}
+
+bool rkxToolbar::SizesItself() const {
+    return !vertical_ && look_.Wrappable && pButtons_->Count() > 0;
+}
+
+int rkxToolbar::PaintAll() {
+    ControlSurface* s = Surface();
+    const plat::HDC dc = s->hDC();
+    const int W = s->ScaleWidth(), H = s->ScaleHeight();
+    ResolveImageList();
+    Painting = true;
+    accessKeys_.clear();
+    s->SetBackColor(look_.BackColor);
+    s->Cls();
+    FillSolid(dc, -1, -1, W + 2, H + 2, look_.BackColor);
+    const int bw = BorderWidth(look_.BorderStyle);
+    auto extender = GetExtender();
+    const int topLine = extender && extender->Align() == vbAlignTop && extender->Top() == 0 &&
+                                look_.BorderStyle < tbbsRaisedDouble
+                            ? 1
+                            : 0;
+    DrawControlBorder(dc, look_.BorderStyle, W, H, look_.BackColor, look_.HighlightColor,
+                      look_.HighlightDkColor, look_.ShadowColor, look_.ShadowDkColor, topLine, UserMode(), 0);
+    if (!initialised_) {
+        const int16_t align = extender ? extender->Align() : vbAlignLeft;
+        vertical_ = !extender || (align != vbAlignTop && align != vbAlignBottom &&
+                                  (align == vbAlignLeft || align == vbAlignRight || H > W));
+    }
+    const int inner = bw + look_.Margin;
+    int extent = look_.ButtonSize;
+    if (extent <= 0) {
+        // Computed from the client size and kept; never less than a pixel, however small the toolbar.
+        look_.ButtonSize = ToExtent(vertical_ ? W - 2 * inner : H - (2 * inner + topLine));
+        extent = look_.ButtonSize;
+    }
+    int rows = 1;
+    if (vertical_)
+        LayoutVertical(bw, extent);
+    else
+        rows = LayoutHorizontal(W, bw, topLine, extent);
+    Painting = false;
+    return rows;
+}
+
+int rkxToolbar::LayoutHorizontal(int W, int bw, int topLine, int extent) {
+    const plat::HDC dc = Surface()->hDC();
+    const int inner = bw + look_.Margin;
+    int x = bw + topLine + look_.Margin, y = x;
+    int rows = 1;
+    auto extender = GetExtender();
+    const bool wraps = look_.Wrappable && (!extender || extender->Visible());
+    size_t position = 0;
+    for (const std::shared_ptr<Button>& b : *pButtons_) {
+        ++position;
+        const std::string& caption = b->Caption();
+        if (size_t amp = caption.find('&');
+            amp != std::string::npos && amp + 1 < caption.size() && caption[amp + 1] != '&')
+            accessKeys_.emplace_back(static_cast<int16_t>(position),
+                                     std::toupper(static_cast<unsigned char>(caption[amp + 1])));
+        if (!b->Visible()) continue;
+        b->SetLeft(x);
+        b->SetTop(y);
+        b->SetHeight(extent);
+        const int width =
+            b->Style() == tbsySeparator && FollowsSeparator(position) ? 0 : MainExtent(*b, extent);
+        b->SetWidth(width);
+        if (wraps && x + width + 2 * bw + look_.Margin + look_.Gap >= W && position >= 2) {
+            x = inner;
+            b->SetLeft(x);
+            y += b->Height() + look_.Margin + 3;
+            Draw3DBox(dc, inner, y - 3, W - 2 * inner, 2, look_.ShadowColor, look_.HighlightColor);
+            b->SetTop(y);
+            ++rows;
+        }
+        if (look_.Gap > 3 && look_.Appearance == ccaFlat && look_.GapSeparators) {
+            DrawLine(dc, x + width + 2, b->Top(), x + width + 2, b->Top() + b->Height(), look_.ShadowColor);
+            DrawLine(dc, x + width + 3, b->Top(), x + width + 3, b->Top() + b->Height(),
+                     look_.HighlightColor);
+        }
+        x += width + look_.Gap;
+        PaintButton(position, false, false);
+    }
+    return rows;
+}
+
+void rkxToolbar::LayoutVertical(int bw, int extent) {
+    const plat::HDC dc = Surface()->hDC();
+    const int inner = bw + look_.Margin;
+    int y = inner;
+    size_t position = 0;
+    for (const std::shared_ptr<Button>& b : *pButtons_) {
+        ++position;
+        if (!b->Visible()) continue;
+        b->SetLeft(inner);
+        b->SetTop(y);
+        b->SetWidth(extent);
+        const int height =
+            b->Style() == tbsySeparator && FollowsSeparator(position) ? 0 : MainExtent(*b, extent);
+        b->SetHeight(height);
+        // The grooves lie across the column, in the gap below each button.
+        if (look_.Gap > 3 && look_.Appearance == ccaFlat && look_.GapSeparators) {
+            DrawLine(dc, inner, y + height + 2, inner + extent, y + height + 2, look_.ShadowColor);
+            DrawLine(dc, inner, y + height + 3, inner + extent, y + height + 3, look_.HighlightColor);
+        }
+        y += height + look_.Gap;
+        PaintButton(position, false, false);
+    }
+}
+
+bool rkxToolbar::FollowsSeparator(size_t position) const {
+    for (size_t p = position - 1; p >= 1; --p) {
+        const std::shared_ptr<Button> b = pButtons_->Item(static_cast<int16_t>(p));
+        if (b->Visible()) return b->Style() == tbsySeparator;
+    }
+    return false;
+}
+
+int rkxToolbar::MainExtent(const Button& b, int extent) {
+    switch (b.Style()) {
+    case tbsySeparator:
+        return 6;
+    case tbsyPlaceholder:
+        return b.PlaceholderSize();
+    case tbsyDragHandle:
+        return 8;
+    case tbsyCustomise:
+        return look_.Appearance == ccaFlat ? 11 : 13;
+    default:
+        break;
+    }
+    if (look_.Style == tbsFixed && look_.FixedSize > 0) return look_.FixedSize;
+    int iw = 0, ih = 0;
+    if (imageList_ && HasPicture(b) && !GetListIconSize(imageList_, iw, ih)) iw = ih = 0;
+    const int arrow = b.Style() == tbsyDropDown ? kArrowPartWidth : 0;
+    ControlSurface* s = Surface();
+    int size = 0;
+    if (b.Caption().empty()) {
+        size = (vertical_ ? ih : iw) + 8;
+    } else {
+        const std::shared_ptr<StdFont>& font = Font();
+        const bool bold = look_.BoldOnChecked && font && !font->Bold();
+        if (bold) font->SetBold(true);
+        const int tw = s->TextWidth(b.Caption());
+        if (bold) font->SetBold(false);
+        if (vertical_) return tw + (iw != 0 ? ih + 16 : 8) + arrow;
+        size = tw + 8;
+        if (iw != 0) {
+            if (look_.CaptionAlignment == tbcaCaptionOnLeft || look_.CaptionAlignment == tbcaCaptionOnRight)
+                size += iw + 4;
+            size = std::max(size, iw + 12);
+        }
+    }
+    if (vertical_) return size + arrow;
+    return std::max(size, extent) + arrow;
+}
+
+ButtonCanvas rkxToolbar::Canvas() {
+    ControlSurface* s = Surface();
+    ButtonCanvas c;
+    c.hdc = s->hDC();
+    c.vertical = vertical_;
+    c.enabled = s->Enabled();
+    c.runMode = UserMode();
+    c.dropDownPressed = dropDownPressed_;
+    c.imageList = imageList_;
+    c.arrow = dropDownPicture_.get();
+    c.painter = painter_.get();
+    c.dotted = dotted_.get();
+    c.font = Font();
+    c.verticalFont = &verticalFont_;
+    c.measure = [s](const std::string& text) { return plat::SIZE{s->TextWidth(text), s->TextHeight(text)}; };
+    return c;
+}
+
+void rkxToolbar::PaintButton(size_t position, bool pushed, bool hovered) {
+    const std::shared_ptr<Button> b = pButtons_->Item(static_cast<int16_t>(position));
+    const bool wasPainting = Painting;
+    Painting = true;
+    PaintToolbarButton(Canvas(), look_, *b, pushed, hovered);
+    Painting = wasPainting;
+}
+
+void rkxToolbar::RefreshButton(const Variant& Index, bool IsPushed, bool IsHovered) {
+    const int16_t p = pButtons_ ? pButtons_->KeyToIndex(Index) : 0;
+    if (p < 1 || p > pButtons_->Count())
+        return ReportError("RefreshButton", errIndexOutOfBounds, "Index out of bounds");
+    if (!Redraw) return;
+    ControlSurface* s = Surface();
+    if (!s || !s->hDC()) return;
+    PaintButton(static_cast<size_t>(p), IsPushed, IsHovered);
+    if (!inRefresh_) s->Refresh();
+}
+
+} // namespace uxkit2

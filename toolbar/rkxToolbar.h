@@ -1,0 +1,180 @@
+// rkxToolbar: a row (or a column) of buttons that sizes each button from its style, caption and image,
+// wraps into further rows when too narrow and then grows its own height to fit, and paints every
+// button in its state (normal, hot, pushed, checked, disabled, ghosted) in the standard (3D) or flat
+// appearance (ToolbarPainting).
+//
+// The buttons live in the Buttons collection, which tells the toolbar of every change (ButtonsOwner):
+// a change that can move buttons lays out everything again, any other repaints that one button.
+//
+// Orientation is decided by the complete repaints before the first one has finished: vertical when
+// the toolbar is docked left or right, or is undocked and taller than wide; after that it never
+// changes. A horizontal, wrappable toolbar sets its own height once per complete repaint: it asks the
+// host for the height its rows need and paints again at the height it actually got, so a host that
+// cannot give exactly that height (twips rounding, a clamped size) does not start another round.
+//
+// The property bag holds the toolbar's settings, then "ButtonCount" and under "Button<i><Name>" each
+// button, with its menu items under "Button<i>Menu<j><Name>". The counts are checked against what the
+// bag holds before anything is made: counts no saved toolbar could have written make the form
+// damaged, rather than asking for millions of empty menu items.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "uxkit2/framework/ControlBase.h"
+#include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/TypeLibrary.h"
+#include "uxkit2/painting/clsLogFont.h"
+#include "uxkit2/painting/pcmPainting.h"
+#include "uxkit2/toolbar/Buttons.h"
+#include "uxkit2/toolbar/ButtonsOwner.h"
+#include "uxkit2/toolbar/ToolbarPainting.h"
+
+namespace uxkit2 {
+
+class rkxToolbar : public ControlBase, public ButtonsOwner {
+  public:
+    const plat::host::ClassInfo& Class() const override;
+    // Puts the class and the enumerations it introduces into the library's type library.
+    static void RegisterTypes(plat::host::TypeLibrary& library);
+
+    // ---- lifecycle ----
+    void Initialize() override;
+    void InitProperties() override;
+    // A bag whose counts no saved toolbar could hold raises 321 "Invalid file format" before any
+    // button is made; every other bad value is skipped and keeps its default.
+    void ReadProperties(plat::host::PropertyBag& bag) override;
+    void WriteProperties(plat::host::PropertyBag& bag) override;
+    void Show() override { Refresh(); }
+    // A complete repaint and the Resize event, unless the toolbar is setting its own height.
+    void Resize() override;
+    void Terminate() override;
+
+    // ---- methods ----
+    // Lays out and paints every button; never raises.
+    void Refresh() override;
+    // Repaints one button at its current place; 35600 "Index out of bounds" when Index names none.
+    void RefreshButton(const plat::host::Variant& Index, bool IsPushed = false, bool IsHovered = false);
+    void About();
+
+    // ---- properties (their rules: Properties()) ----
+    const std::shared_ptr<uxkit2::Buttons>& Buttons() const { return pButtons_; }
+    const ToolbarLook& Look() const { return look_; }
+    int32_t BorderStyle() const { return look_.BorderStyle; }
+    void SetBorderStyle(int32_t value) { Properties().Set(*this, "BorderStyle", value); }
+    int32_t Appearance() const { return look_.Appearance; }
+    void SetAppearance(int32_t value) { Properties().Set(*this, "Appearance", value); }
+    int16_t Margin() const { return look_.Margin; }
+    void SetMargin(int16_t value) { Properties().Set(*this, "Margin", value); }
+    int16_t Gap() const { return look_.Gap; }
+    void SetGap(int16_t value) { Properties().Set(*this, "Gap", value); }
+    bool GapSeparators() const { return look_.GapSeparators; }
+    // Repaints only where grooves can show (flat, with a gap).
+    void SetGapSeparators(bool value);
+    int16_t ButtonSize() const { return look_.ButtonSize; }
+    void SetButtonSize(int16_t value) { Properties().Set(*this, "ButtonSize", value); }
+    int32_t Style() const { return look_.Style; }
+    void SetStyle(int32_t value) { Properties().Set(*this, "Style", value); }
+    int16_t FixedSize() const { return look_.FixedSize; }
+    void SetFixedSize(int16_t value) { Properties().Set(*this, "FixedSize", value); }
+    int32_t CaptionAlignment() const { return look_.CaptionAlignment; }
+    void SetCaptionAlignment(int32_t value) { Properties().Set(*this, "CaptionAlignment", value); }
+    bool Wrappable() const { return look_.Wrappable; }
+    void SetWrappable(bool value) { Properties().Set(*this, "Wrappable", value); }
+    bool CheckDither() const { return look_.CheckDither; }
+    void SetCheckDither(bool value) { Properties().Set(*this, "CheckDither", value); }
+    bool SolidChecked() const { return look_.SolidChecked; }
+    void SetSolidChecked(bool value) { Properties().Set(*this, "SolidChecked", value); }
+    bool BoldOnChecked() const { return look_.BoldOnChecked; }
+    void SetBoldOnChecked(bool value) { Properties().Set(*this, "BoldOnChecked", value); }
+    bool HotTracking() const { return look_.HotTracking; }
+    void SetHotTracking(bool value) { Properties().Set(*this, "HotTracking", value); }
+    uint32_t HotTrackingColor() const { return look_.HotTrackingColor; }
+    void SetHotTrackingColor(uint32_t value) { Properties().Set(*this, "HotTrackingColor", value); }
+    uint32_t BackColor() const { return look_.BackColor; }
+    void SetBackColor(uint32_t value) { Properties().Set(*this, "BackColor", value); }
+    uint32_t ForeColor() const { return look_.ForeColor; }
+    void SetForeColor(uint32_t value) { Properties().Set(*this, "ForeColor", value); }
+    bool ShowTips() const { return showTips_; }
+    bool PlaySounds() const { return playSounds_; }
+    bool AllowDrag() const { return allowDrag_; }
+    bool AllowFloatingWindow() const { return allowFloatingWindow_; }
+    bool AllowCustomise() const { return allowCustomise_; }
+    const std::string& ToolbarName() const { return toolbarName_; }
+    void SetToolbarName(const std::string& value) { Properties().Set(*this, "ToolbarName", value); }
+    // The image-list object the buttons draw from (an extender of an image list on the form).
+    const plat::host::ObjectRef& ImageList() const { return imageList_; }
+    void SetImageList(plat::host::ObjectRef list);
+
+    // ---- layout state, for tests and for interaction ----
+    bool IsVertical() const { return vertical_; }
+    // (button position, upper-case key code) of every caption with an access key, rebuilt by every
+    // horizontal layout.
+    const std::vector<std::pair<int16_t, int32_t>>& AccessKeys() const { return accessKeys_; }
+    // Whether the arrow part of the hot drop-down button is held down (set by the mouse handling).
+    bool DropDownPressed() const { return dropDownPressed_; }
+    void SetDropDownPressed(bool pressed) { dropDownPressed_ = pressed; }
+
+    // ---- ButtonsOwner ----
+    void ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) override;
+    void ButtonAdded() override;
+    void ButtonDeleted() override;
+    void ButtonMoved() override;
+
+  private:
+    // The saved properties: defaults, ranges and what each assignment does.
+    static const PropertyTable<rkxToolbar>& Properties();
+    void RefreshIfFixed();
+
+    // Steps of the complete repaint: the background, border and buttons at the current size.
+    // Returns the number of rows.
+    int PaintAll();
+    // The complete repaint, short of pushing the image, once the toolbar is known to be able to paint.
+    void RefreshSteps(plat::host::ControlSurface& surface);
+    int LayoutHorizontal(int W, int bw, int topLine, int extent);
+    void LayoutVertical(int bw, int extent);
+    // The extent of a button along the toolbar's run.
+    int MainExtent(const Button& b, int extent);
+    // The separator rule: a separator right after another visible separator takes no room.
+    bool FollowsSeparator(size_t position) const;
+    // Whether the toolbar should set its own height, and the height its rows need.
+    bool SizesItself() const;
+    void PaintButton(size_t position, bool pushed, bool hovered);
+    void ResolveImageList();
+    ButtonCanvas Canvas();
+
+    void ReadButtons(plat::host::PropertyBag& bag);
+    void WriteButtons(plat::host::PropertyBag& bag);
+
+    ToolbarLook look_;
+    bool allowFloatingWindow_ = false;
+    bool allowCustomise_ = true;
+    bool showTips_ = true;
+    bool playSounds_ = true;
+    bool allowDrag_ = true;
+    uint32_t toolTipBackColor_ = kDefaultToolTipBackColor;
+    uint32_t toolTipForeColor_ = kDefaultToolTipForeColor;
+    std::string toolbarName_;
+    plat::host::ObjectRef imageList_;
+    // The saved name of the image list, until it can be found on the form.
+    std::string imageListName_;
+
+    std::shared_ptr<uxkit2::Buttons> pButtons_;
+    std::vector<std::pair<int16_t, int32_t>> accessKeys_;
+    bool vertical_ = false;
+    bool initialised_ = false;
+    bool inRefresh_ = false;
+    bool selfSizing_ = false;
+    bool dropDownPressed_ = false;
+
+    std::unique_ptr<pcmPainting> painter_;
+    std::unique_ptr<pcmDottedGDI> dotted_;
+    std::unique_ptr<clsLogFont> verticalFont_;
+    plat::PicturePtr dropDownPicture_;
+};
+
+} // namespace uxkit2
