@@ -360,6 +360,7 @@ TEST(Menus, RefuseWhatTheyCannotDoAndChangeNothing) {
         {"record taking a held menu", SetMenuItemInfo(root, 0, TRUE, &heldTwice), FALSE},
         {"record for a missing command", GetMenuItemInfo(root, 99, FALSE, &largeId), FALSE},
         {"text of a destroyed menu", GetMenuString(dead, 0, nullptr, 0, MF_BYPOSITION), 0},
+        {"a menu deleted as a drawing object", DeleteObject(subsub), FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.name;
@@ -442,6 +443,37 @@ TEST(Menus, ReplacingTheHeldMenu) {
     EXPECT_EQ(GetMenuItemCount(root), 5);
     EXPECT_EQ(GetSubMenu(root, 4), 0u);
     EXPECT_EQ(GetMenuItemID(root, 4), 0u);
+    DestroyMenu(root);
+    EXPECT_EQ(LiveMenus(sys), 0u);
+}
+
+// An owner-drawn entry rewritten in place the long way: its sub-menu read, the entry removed by its
+// identifier (the sub-menu's handle), a plain entry inserted at its place, then turned back into a
+// sub-menu entry holding the same menu, found by its command identifier.
+TEST(Menus, AnEntryRewrittenInPlaceKeepsItsSubMenu) {
+    System sys;
+    HMENU root = CreatePopupMenu();
+    AppendMenu(root, MF_OWNERDRAW, 2049, DWORD{11});
+    AppendMenu(root, MF_OWNERDRAW, 2050, DWORD{12});
+    AppendMenu(root, MF_OWNERDRAW, 2051, DWORD{13});
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_OWNERDRAW, 2052, DWORD{14});
+    ASSERT_TRUE(ModifyMenu(root, 2050, MF_BYCOMMAND | MF_POPUP | MF_OWNERDRAW, sub, DWORD{12}));
+
+    MENUITEMINFO mii;
+    mii.fMask = MIIM_SUBMENU | MIIM_ID;
+    ASSERT_TRUE(GetMenuItemInfo(root, 1, TRUE, &mii));
+    ASSERT_EQ(mii.hSubMenu, sub);
+    ASSERT_EQ(mii.wID, sub);
+    EXPECT_EQ(GetMenuItemCount(mii.wID), 1); // how a caller tells a handle from a command identifier
+    EXPECT_EQ(GetMenuItemCount(2051), -1);
+
+    ASSERT_TRUE(RemoveMenu(root, sub, MF_BYCOMMAND));
+    ASSERT_TRUE(InsertMenu(root, 1, MF_BYPOSITION | MF_OWNERDRAW | MF_CHECKED, 2050, DWORD{12}));
+    ASSERT_TRUE(ModifyMenu(root, 2050, MF_BYCOMMAND | MF_POPUP | MF_OWNERDRAW | MF_CHECKED, sub, DWORD{12}));
+    EXPECT_EQ(Describe(root),
+              "2049 od data=0xb; sub od checked data=0xc [2052 od data=0xe]; 2051 od data=0xd");
+    EXPECT_EQ(LiveMenus(sys), 2u);
     DestroyMenu(root);
     EXPECT_EQ(LiveMenus(sys), 0u);
 }
