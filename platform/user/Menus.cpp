@@ -1,7 +1,7 @@
 // Menus: creating and destroying them, and keeping their entries (append, insert, modify, remove,
 // the entry information record, texts, states).
 //
-// Index: finding menus and entries; ownership of held menus; entries from flags; the calls.
+// Index: ownership of held menus; entries from flags; finding menus and entries; the calls.
 #include "uxkit2/user/Menus.h"
 
 #include <algorithm>
