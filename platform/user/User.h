@@ -7,7 +7,7 @@
 // one thread.
 //
 // Index: types and records; window styles; messages; window calls; messages and loops; timers; input;
-// painting; cursors; system metrics and parameters; message boxes and sounds.
+// painting; cursors; menus; system metrics and parameters; message boxes and sounds.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -636,6 +636,137 @@ HCURSOR SetScreenCursor(HCURSOR cursor);
 uint32_t StandardCursorId(HCURSOR cursor);
 BOOL GetCursorPos(POINT* out);
 BOOL SetCursorPos(int x, int y); // moves the pointer as the user would (a mouse move follows)
+
+// ---- menus --------------------------------------------------------------------------------------
+
+// A menu is an ordered list of entries. An entry is a command (its identifier), a separator, or a
+// sub-menu entry that opens the menu it holds; any entry may be owner-drawn, carry a text and a 32-bit
+// item data value. A menu handed to a sub-menu entry belongs to that entry: it has one place at a time,
+// never its own entry or one of its sub-menus', and is destroyed with the entry (DeleteMenu,
+// DestroyMenu of a menu above it, ModifyMenu giving the entry something else to hold).
+//
+// Menu handles come from the handle table, so they are never given out twice and never name another
+// kind of object. Every handle is above 0xFFFF, and command identifiers are 16-bit (what WM_COMMAND
+// carries): a value is therefore either a command identifier or a menu handle, never both. A sub-menu
+// entry made by AppendMenu, InsertMenu or ModifyMenu takes its menu's handle as its identifier, so
+// that MF_BYCOMMAND finds it by that handle; should the entry come to hold another menu or none, that
+// identifier follows (becoming 0 with none).
+//
+// An item is named MF_BYPOSITION (0-based) or MF_BYCOMMAND; by command, the first entry with that
+// identifier is taken, searching each entry's sub-menu, depth first, right after the entry.
+
+// The entry flags. MF_ names are the older spelling used by AppendMenu and friends; MFT_ (the entry's
+// type) and MFS_ (its state) are the fields of MENUITEMINFO. Bit images as entries are not kept.
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020; // starts a new column, with a dividing bar
+constexpr UINT MF_MENUBREAK = 0x0040;    // starts a new column without a bar
+constexpr UINT MF_UNHILITE = 0x0000;
+constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_OWNERDRAW = 0x0100;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_SYSMENU = 0x2000; // in WM_MENUSELECT and WM_MENUCHAR: the window menu
+constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MF_MOUSESELECT = 0x8000; // in WM_MENUSELECT: chosen with the mouse
+
+constexpr UINT MFT_STRING = 0x0000;
+constexpr UINT MFT_MENUBARBREAK = MF_MENUBARBREAK;
+constexpr UINT MFT_MENUBREAK = MF_MENUBREAK;
+constexpr UINT MFT_OWNERDRAW = MF_OWNERDRAW;
+constexpr UINT MFT_RADIOCHECK = 0x0200; // a checked entry shows a bullet instead of a tick
+constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
+constexpr UINT MFT_RIGHTORDER = 0x2000;
+constexpr UINT MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
+
+constexpr UINT MFS_ENABLED = 0x0000;
+constexpr UINT MFS_GRAYED = 0x0003; // either bit makes the entry unselectable
+constexpr UINT MFS_DISABLED = MFS_GRAYED;
+constexpr UINT MFS_UNCHECKED = 0x0000;
+constexpr UINT MFS_CHECKED = MF_CHECKED;
+constexpr UINT MFS_UNHILITE = 0x0000;
+constexpr UINT MFS_HILITE = MF_HILITE;
+constexpr UINT MFS_DEFAULT = MF_DEFAULT;
+
+// Which fields of MENUITEMINFO a call reads or writes.
+constexpr UINT MIIM_STATE = 0x0001;
+constexpr UINT MIIM_ID = 0x0002;
+constexpr UINT MIIM_SUBMENU = 0x0004;
+constexpr UINT MIIM_CHECKMARKS = 0x0008;
+constexpr UINT MIIM_TYPE = 0x0010; // the older form: the type, and the text of a text entry
+constexpr UINT MIIM_DATA = 0x0020;
+constexpr UINT MIIM_STRING = 0x0040;
+constexpr UINT MIIM_FTYPE = 0x0100;
+
+// Answers to WM_MENUCHAR, in the high word of the result.
+constexpr LRESULT MNC_IGNORE = 0;
+constexpr LRESULT MNC_CLOSE = 1;
+constexpr LRESULT MNC_EXECUTE = 2;
+constexpr LRESULT MNC_SELECT = 3;
+
+// One entry's fields. Callers set cbSize (the default is right) and fMask. The text travels through
+// dwTypeData: on reading, cch is the buffer's size in bytes and comes back as the text's length (a
+// null dwTypeData asks for the length alone); the copy is cut short at a whole UTF-8 character.
+struct MENUITEMINFO {
+    UINT cbSize = sizeof(MENUITEMINFO);
+    UINT fMask = 0;
+    UINT fType = 0;  // MFT_ flags
+    UINT fState = 0; // MFS_ flags
+    UINT wID = 0;
+    HMENU hSubMenu = 0;
+    HBITMAP hbmpChecked = 0; // kept for the drawing, not owned
+    HBITMAP hbmpUnchecked = 0;
+    DWORD dwItemData = 0;
+    char* dwTypeData = nullptr;
+    UINT cch = 0;
+};
+
+HMENU CreatePopupMenu();
+HMENU CreateMenu(); // a menu bar; its entries are kept as a popup menu's are
+// Destroys the menu and every menu its entries hold; an entry that held it keeps its place, holding
+// nothing. FALSE for a handle that is not a menu.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+
+// `newItem` is the entry's text. An owner-drawn or separator entry may instead be given its item data
+// (the overloads taking a DWORD). With MF_POPUP, `idOrSubMenu` is the menu the entry holds.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrSubMenu, const char* newItem);
+BOOL AppendMenu(HMENU menu, UINT flags, UINT idOrSubMenu, DWORD itemData);
+// Inserts before `item`; by position, the entry count or 0xFFFFFFFF appends.
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT idOrSubMenu, const char* newItem);
+BOOL InsertMenu(HMENU menu, UINT item, UINT flags, UINT idOrSubMenu, DWORD itemData);
+// Rewrites the entry from the flags as AppendMenu would make it, keeping its place; a sub-menu it held
+// and no longer holds is destroyed.
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT idOrSubMenu, const char* newItem);
+BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT idOrSubMenu, DWORD itemData);
+// RemoveMenu hands the entry's sub-menu back to the caller, who then owns it; DeleteMenu destroys it.
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+
+int GetMenuItemCount(HMENU menu); // -1 for a handle that is not a menu
+// The identifier of the entry at `pos`; 0xFFFFFFFF for a sub-menu entry or a position with no entry.
+UINT GetMenuItemID(HMENU menu, int pos);
+HMENU GetSubMenu(HMENU menu, int pos); // 0 when the entry holds no menu
+// MIIM_TYPE cannot be mixed with MIIM_FTYPE or MIIM_STRING; setting MIIM_SUBMENU does not destroy the
+// menu the entry held before, which goes back to the caller as with RemoveMenu.
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+// Copies the entry's text, at most size - 1 bytes cut at a whole UTF-8 character, and returns the
+// bytes copied; with a null buffer, returns the text's length. 0 when there is no such entry.
+int GetMenuString(HMENU menu, UINT item, char* buffer, int size, UINT flags);
+// The entry's MF_ flags; for a sub-menu entry the held menu's entry count is in bits 8 to 15 and only
+// the low byte holds flags. 0xFFFFFFFF when there is no such entry.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+// Both return the previous MF_CHECKED / MF_GRAYED | MF_DISABLED bits, 0xFFFFFFFF for no such entry.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
 // ---- system metrics -----------------------------------------------------------------------------
 
