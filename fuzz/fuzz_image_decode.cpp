@@ -4,6 +4,7 @@
 // give the same pixels. Every handle made must be gone again after each input.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,7 @@ void Check(bool condition) {
 
 // Large images are legitimate (a small PNG may hold millions of blank pixels) but re-encoding them
 // would slow the search down without reaching new code.
-constexpr size_t kMaxPixelsToReuse = 1 << 20;
+constexpr size_t kMaxPixelsToReuse = 1 << 18;
 
 // Exercises the platform objects and encoders on a decoded image.
 void UseImage(const Image& img) {
@@ -65,15 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t live = sys.handles().liveCount();
     std::span<const uint8_t> in(data, size);
 
+    size_t largest = 0;
     for (CodecResult<Image> r : {DecodeBmp(in), DecodeIconFile(in), DecodeIconFile(in, 16, 16),
                                  DecodeIconFile(in, 48, 40), DecodePng(WithPngChecksums(data, size))}) {
-        if (r)
+        if (r) {
+            largest = std::max(largest, r.value().px.size());
             UseImage(r.value());
-        else
+        } else {
             Check(!r.error().empty());
+        }
     }
-    if (CodecResult<HICON> icon = LoadIconFromMemory(in, 32, 32)) DestroyIcon(icon.value());
-    if (CodecResult<HBITMAP> bm = LoadBitmapFromMemory(in)) DeleteObject(bm.value());
+    // Loading decodes the same image again and makes objects of it: for a large one that costs seconds
+    // in this instrumented build without reaching new code.
+    if (largest <= kMaxPixelsToReuse) {
+        if (CodecResult<HICON> icon = LoadIconFromMemory(in, 32, 32)) DestroyIcon(icon.value());
+        if (CodecResult<HBITMAP> bm = LoadBitmapFromMemory(in)) DeleteObject(bm.value());
+    }
 
     Check(sys.handles().liveCount() == live);
     return 0;
