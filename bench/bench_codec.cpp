@@ -8,24 +8,19 @@
 // zlib's 256 KB of working state next pays for faulting it in again.) Both are timed in the thread's
 // processor time, so that other work on a shared machine weighs on neither.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
+#include "ThreadClock.h"
 #include "uxkit2/core/System.h"
 #include "uxkit2/gdi/ImageCodec.h"
 
 namespace {
 
-// Seconds of processor time this thread has used.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using uxbench::ThreadSeconds;
 
 // What a window's screenshot looks like: a light face, a grid of bordered boxes, a gradient band
 // and dark specks where captions would be.

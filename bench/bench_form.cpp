@@ -12,12 +12,12 @@
 // Times are the thread's processor time, so that other work on a shared machine weighs on neither side.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
+#include "ThreadClock.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/controls/rkxButton.h"
 #include "uxkit2/core/System.h"
@@ -33,12 +33,7 @@ using namespace plat::host;
 constexpr int kColumns = 20;
 constexpr int kButtonWidth = 80, kButtonHeight = 24, kGap = 4; // pixels
 
-// Seconds of processor time this thread has used.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using uxbench::ThreadSeconds;
 
 // The text of a form file of `count` captioned push buttons in rows of kColumns, the form as large as
 // the grid of `room` buttons (at least `count`).

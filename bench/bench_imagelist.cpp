@@ -10,8 +10,8 @@
 // image list's time over its baseline's; "ns_per_image" shows how the cost grows with N. Both are
 // timed in the thread's processor time, so that other work on a shared machine weighs on neither.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
+#include "ThreadClock.h"
 #include "uxkit2/comctl/ImageList.h"
 #include "uxkit2/core/System.h"
 #include "uxkit2/gdi/Gdi.h"
@@ -20,12 +20,7 @@ namespace {
 
 constexpr int kSide = 16, kPerStrip = 100;
 
-// Seconds of processor time this thread has used.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using uxbench::ThreadSeconds;
 
 struct Dc {
     plat::HDC dc;

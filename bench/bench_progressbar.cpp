@@ -6,8 +6,7 @@
 // machine weighs on neither.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
+#include "ThreadClock.h"
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/controls/rkxProgressBar.h"
 #include "uxkit2/core/System.h"
@@ -45,12 +44,7 @@ struct ShownBar {
     ~ShownBar() { form->Unload(); }
 };
 
-// Seconds of processor time this thread has used.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using uxbench::ThreadSeconds;
 
 void RunValueAgainstFill(benchmark::State& state, int scrolling, const char* caption) {
     ShownBar shown(scrolling, caption);

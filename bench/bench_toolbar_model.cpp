@@ -4,22 +4,17 @@
 // same with the same keys in a plain std::unordered_map, which is what a key lookup can cost at best. The
 // fitted complexity of each shows how the cost grows with N.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ThreadClock.h"
 #include "uxkit2/toolbar/Buttons.h"
 
 namespace {
 
-// Seconds of processor time this thread has used.
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using uxbench::ThreadSeconds;
 
 std::vector<std::string> Keys(size_t n) {
     std::vector<std::string> keys;

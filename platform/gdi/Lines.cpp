@@ -32,7 +32,35 @@ struct Plotter {
         x += dc.origin.x;
         y += dc.origin.y;
         if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
-        uint32_t& d = bm.row(y)[x];
+        set(bm.row(y)[x]);
+    }
+    // The pixels x0 .. x1 - 1 of row y, as plot() sets them one by one: borders are mostly such runs.
+    void run(int x0, int x1, int y) {
+        y += dc.origin.y;
+        if (y < clip.top || y >= clip.bottom) return;
+        x0 = std::max(x0 + dc.origin.x, static_cast<int>(clip.left));
+        x1 = std::min(x1 + dc.origin.x, static_cast<int>(clip.right));
+        if (x0 >= x1) return;
+        uint32_t* d = bm.row(y);
+        if (!indexed && rop2 == R2_COPYPEN) {
+            std::fill(d + x0, d + x1, value);
+            return;
+        }
+        for (int x = x0; x < x1; ++x)
+            set(d[x]);
+    }
+    // The pixels y0 .. y1 - 1 of column x.
+    void column(int x, int y0, int y1) {
+        x += dc.origin.x;
+        if (x < clip.left || x >= clip.right) return;
+        y0 = std::max(y0 + dc.origin.y, static_cast<int>(clip.top));
+        y1 = std::min(y1 + dc.origin.y, static_cast<int>(clip.bottom));
+        for (int y = y0; y < y1; ++y)
+            set(bm.row(y)[x]);
+    }
+
+  private:
+    void set(uint32_t& d) const {
         if (indexed) {
             d = bm.nearestIndex(ApplyRop2(rop2, value, bm.tableColour(d)));
         } else {
@@ -51,6 +79,17 @@ std::optional<Plotter> PenPlotter(DC& dc) {
 
 // Bresenham from (x0, y0) towards (x1, y1); the end point itself is not plotted.
 void Line(Plotter& p, int x0, int y0, int x1, int y1) {
+    // Level and upright lines cover the same pixels as the general walk below, in runs.
+    if (y0 == y1) {
+        if (x0 < x1) p.run(x0, x1, y0);
+        if (x0 > x1) p.run(x1 + 1, x0 + 1, y0);
+        return;
+    }
+    if (x0 == x1) {
+        if (y0 < y1) p.column(x0, y0, y1);
+        if (y0 > y1) p.column(x0, y1 + 1, y0 + 1);
+        return;
+    }
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
