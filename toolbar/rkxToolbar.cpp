@@ -443,12 +443,18 @@ void rkxToolbar::ApplyLayout(std::string_view text) {
     for (size_t p = 1; p <= count; ++p)
         if (!named[p]) order.push_back(p);
 
+    // Held before anything changes: a handler of the visibility changes may change the collection.
+    std::vector<std::pair<std::shared_ptr<Button>, bool>> shown;
+    shown.reserve(saved.size());
+    for (const Entry& e : saved)
+        shown.emplace_back(buttons->begin()[static_cast<std::ptrdiff_t>(e.position - 1)], e.visible);
+
     // An event handler may release the toolbar; it stays whole until this returns.
     auto self = shared_from_this();
     {
         RedrawHold hold(Redraw);
-        for (const Entry& e : saved)
-            buttons->begin()[static_cast<std::ptrdiff_t>(e.position - 1)]->SetVisible(e.visible);
+        for (const auto& [button, visible] : shown)
+            button->SetVisible(visible);
         buttons->Reorder(order);
     }
     Refresh();
