@@ -22,6 +22,7 @@ constexpr int32_t errKeyAlreadyUsed = 457;
 constexpr int32_t errNoRegistryKeyName = vbObjectError + 1;
 constexpr int32_t errNoRegistryKeyPath = vbObjectError + 2;
 constexpr int32_t errRegistrySave = vbObjectError + 3;
+constexpr int32_t errLayoutNotSavable = vbObjectError + 4;
 constexpr int32_t errCannotCreateListBox = vbObjectError + 0;
 constexpr int32_t errFlatControlType = vbObjectError + 1049;
 

@@ -286,6 +286,39 @@ bool Buttons::Swap(const Variant& CurIndex, const Variant& NewIndex) {
     return true;
 }
 
+bool Buttons::Reorder(const std::vector<size_t>& order) {
+    const size_t n = items_.size();
+    std::vector<bool> seen(n, false);
+    bool moves = false;
+    if (order.size() != n) ReportError("Reorder", errInvalidProcedureCall, "");
+    for (size_t i = 0; i < n; ++i) {
+        const size_t from = order[i];
+        if (from < 1 || from > n || seen[from - 1]) ReportError("Reorder", errInvalidProcedureCall, "");
+        seen[from - 1] = true;
+        moves = moves || from != i + 1;
+    }
+    if (!moves) return false;
+    // Each cycle of the permutation turns once: its first content waits aside while the others
+    // step into place.
+    std::fill(seen.begin(), seen.end(), false);
+    Button temp;
+    for (size_t start = 0; start < n; ++start) {
+        if (seen[start] || order[start] == start + 1) continue;
+        CopyContent(*items_[start], temp);
+        size_t at = start;
+        seen[at] = true;
+        while (order[at] - 1 != start) {
+            CopyContent(*items_[order[at] - 1], *items_[at]);
+            at = order[at] - 1;
+            seen[at] = true;
+        }
+        CopyContent(temp, *items_[at]);
+    }
+    Renumber(0, n);
+    RaiseListChanged(&ButtonsOwner::ButtonMoved, "ButtonMoved");
+    return true;
+}
+
 void Buttons::ButtonChanged(Button& button, bool requiresFullRefresh) {
     RaiseButtonPropertyChanged(std::static_pointer_cast<Button>(button.shared_from_this()),
                                requiresFullRefresh);

@@ -4,8 +4,8 @@
 // are unique within the collection, compared without regard to case; a case-folded key index keeps
 // lookups by key independent of the number of buttons. Add, Remove and Swap raise ButtonAdded,
 // ButtonDeleted and ButtonMoved, and a button's own changes arrive as ButtonPropertyChanged; the
-// owning control (ButtonsOwner) hears each of them first. Swap moves contents between the button
-// objects, so an object reference stays at its position. Errors are raised with the source
+// owning control (ButtonsOwner) hears each of them first. Swap and Reorder move contents between the
+// button objects, so an object reference stays at its position. Errors are raised with the source
 // "UxKit2.Buttons:" and the member name.
 #pragma once
 #include <cstdint>
@@ -66,6 +66,14 @@ class Buttons : public plat::host::DispatchObject {
     // Moves the button at CurIndex to NewIndex by successive content exchanges: the buttons between
     // shift one place towards CurIndex. False, without an event, when both name the same place.
     bool Swap(const plat::host::Variant& CurIndex, const plat::host::Variant& NewIndex);
+    // Puts the buttons in a new order at once: the content at position order[i] comes to position
+    // i + 1. Contents move as Swap moves them, each copied once whatever the distance, and one
+    // ButtonMoved tells of the whole rearrangement. False, without an event, when nothing moves; 5
+    // "Invalid procedure call", with nothing moved, unless order names every position once.
+    bool Reorder(const std::vector<size_t>& order);
+    // The position of the first button whose key is Key (compared without case), or 0. Unlike
+    // KeyToIndex it never reads the text as a position: "7" finds only a button keyed "7".
+    size_t PositionOfKey(const std::string& Key) const { return FindKey(Key); }
 
     auto begin() const { return items_.cbegin(); }
     auto end() const { return items_.cend(); }

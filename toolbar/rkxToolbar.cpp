@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
+#include "uxkit2/core/Codepage.h"
 #include "uxkit2/framework/AboutBoxHook.h"
 #include "uxkit2/framework/Error.h"
 #include "uxkit2/framework/LibraryResources.h"
@@ -40,6 +42,23 @@ std::string ButtonKey(size_t i, const char* suffix) {
 
 std::string MenuKey(size_t i, size_t j, const char* suffix) {
     return "Button" + std::to_string(i) + "Menu" + std::to_string(j) + suffix;
+}
+
+// Holds Redraw False while it lives and then puts back the value it found, however the scope ends.
+class RedrawHold {
+  public:
+    explicit RedrawHold(bool& redraw) : redraw_(redraw), saved_(std::exchange(redraw, false)) {}
+    ~RedrawHold() { redraw_ = saved_; }
+    RedrawHold(const RedrawHold&) = delete;
+    RedrawHold& operator=(const RedrawHold&) = delete;
+
+  private:
+    bool& redraw_;
+    bool saved_;
+};
+
+[[noreturn]] void DamagedLayout(const char* why) {
+    throw Error(errInvalidFileFormat, "", std::string("The saved toolbar layout is damaged: ") + why);
 }
 
 } // namespace
@@ -129,6 +148,14 @@ const ClassInfo& rkxToolbar::Class() const {
             .Method("RefreshButton", 0x6003002E, &T::RefreshButton,
                     {ParamInfo("Index"), ParamInfo("IsPushed", false), ParamInfo("IsHovered", false)})
             .Method("About", DISPID_ABOUTBOX, &T::About)
+            .Method(
+                "Load", 0x60030023, &T::Load,
+                {ParamInfo("KeyPath"), ParamInfo("KeyName"),
+                 ParamInfo("KeyRoot", static_cast<int32_t>(rrcHKEY_CURRENT_USER)).As("CCRegRootConstants")})
+            .Method(
+                "Save", 0x60030024, &T::Save,
+                {ParamInfo("KeyPath"), ParamInfo("KeyName"),
+                 ParamInfo("KeyRoot", static_cast<int32_t>(rrcHKEY_CURRENT_USER)).As("CCRegRootConstants")})
             .Event("Resize", 9)
             .Event("Wrap", 10);
         return b.Creatable().Help("Toolbar").Build();
@@ -319,6 +346,118 @@ void rkxToolbar::Terminate() {
 
 void rkxToolbar::About() {
     ShowAboutBox();
+}
+
+// ---- saved layouts --------------------------------------------------------------------------------
+
+void rkxToolbar::Save(const std::string& KeyPath, const std::string& KeyName, CCRegRootConstants KeyRoot) {
+    const std::string name = LayoutValueName(KeyPath, KeyName, "Save");
+    if (name.empty()) return;
+    std::string problem;
+    const std::string text = LayoutText(problem);
+    if (!problem.empty()) return ReportError("Save", errLayoutNotSavable, problem);
+    if (WriteRegistryValue(KeyPath, name, text, kRegSz, KeyRoot) != 0)
+        ReportError("Save", errRegistrySave, "Error saving to the registry.");
+}
+
+void rkxToolbar::Load(const std::string& KeyPath, const std::string& KeyName, CCRegRootConstants KeyRoot) {
+    const std::string name = LayoutValueName(KeyPath, KeyName, "Load");
+    if (name.empty()) return;
+    try {
+        const std::string text = ReadRegistryValue(KeyPath, name, KeyRoot);
+        if (!text.empty()) ApplyLayout(text);
+    } catch (...) {
+        ReportUnexpectedError("Load");
+    }
+}
+
+std::string rkxToolbar::LayoutValueName(const std::string& KeyPath, const std::string& KeyName,
+                                        std::string_view member) const {
+    const std::string& name = KeyName.empty() ? toolbarName_ : KeyName;
+    if (name.empty()) {
+        ReportError(member, errNoRegistryKeyName, "No registry key name specified.");
+        return {};
+    }
+    if (KeyPath.empty()) {
+        ReportError(member, errNoRegistryKeyPath, "No registry key path specified.");
+        return {};
+    }
+    return name;
+}
+
+std::string rkxToolbar::LayoutText(std::string& problem) const {
+    std::string text;
+    size_t position = 0;
+    for (const std::shared_ptr<Button>& b : *pButtons_) {
+        ++position;
+        const std::string& key = b->Key();
+        const std::string which = "Button " + std::to_string(position);
+        if (key.empty())
+            problem = which + " has no key, and a saved layout finds every button by its key.";
+        else if (key.find(',') != std::string::npos)
+            problem = which + "'s key holds a comma, which separates the entries of a saved layout.";
+        else if (key.find('\0') != std::string::npos || plat::AnsiToUtf8(plat::Utf8ToAnsi(key)) != key)
+            problem = which + "'s key has characters the settings store cannot keep.";
+        else if (const size_t first = pButtons_->PositionOfKey(key); first != position)
+            problem = which + " has the same key as button " + std::to_string(first) +
+                      ", and a saved layout finds every button by its key.";
+        if (!problem.empty()) return {};
+        if (!text.empty()) text += ',';
+        text += key;
+        text += b->Visible() ? ",1" : ",0";
+    }
+    return text;
+}
+
+void rkxToolbar::ApplyLayout(std::string_view text) {
+    // The whole text is read and checked before anything changes.
+    const std::shared_ptr<uxkit2::Buttons> buttons = pButtons_;
+    const size_t count = static_cast<size_t>(buttons->Count());
+    struct Entry {
+        size_t position;
+        bool visible;
+    };
+    std::vector<Entry> saved;
+    std::vector<bool> named(count + 1, false);
+    if (std::count(text.begin(), text.end(), ',') % 2 == 0) DamagedLayout("its entries do not pair up.");
+    for (size_t at = 0; at < text.size();) {
+        const size_t comma = text.find(',', at);
+        const size_t flagEnd = std::min(text.find(',', comma + 1), text.size());
+        const std::string key(text.substr(at, comma - at));
+        const Variant flag(std::string(text.substr(comma + 1, flagEnd - comma - 1)));
+        if (!IsNumeric(flag)) DamagedLayout("a visibility flag is no number.");
+        at = flagEnd + 1;
+        // A key no button has any more, or one named twice, is passed over.
+        const size_t position = buttons->PositionOfKey(key);
+        if (position == 0 || named[position]) continue;
+        named[position] = true;
+        saved.push_back({position, ReadAsNumber(flag) != 0});
+    }
+
+    // Hidden buttons keep their saved places among the others, so that what Save wrote comes back as
+    // it was; buttons the text does not name follow in their present order.
+    std::vector<size_t> order;
+    order.reserve(count);
+    for (const Entry& e : saved)
+        order.push_back(e.position);
+    for (size_t p = 1; p <= count; ++p)
+        if (!named[p]) order.push_back(p);
+
+    // Held before anything changes: a handler of the visibility changes may change the collection.
+    std::vector<std::pair<std::shared_ptr<Button>, bool>> shown;
+    shown.reserve(saved.size());
+    for (const Entry& e : saved)
+        shown.emplace_back(buttons->begin()[static_cast<std::ptrdiff_t>(e.position - 1)], e.visible);
+
+    // An event handler may release the toolbar; it stays whole until this returns.
+    auto self = shared_from_this();
+    {
+        RedrawHold hold(Redraw);
+        for (const auto& [button, visible] : shown)
+            button->SetVisible(visible);
+        buttons->Reorder(order);
+    }
+    Refresh();
 }
 
 // ---- properties -----------------------------------------------------------------------------------

@@ -16,15 +16,22 @@
 // button, with its menu items under "Button<i>Menu<j><Name>". The counts are checked against what the
 // bag holds before anything is made: counts no saved toolbar could have written make the form
 // damaged, rather than asking for millions of empty menu items.
+//
+// Save and Load keep the user's arrangement (order and visibility) in the settings store as one text,
+// "new,1,open,0,save,1": each button's key and whether it is visible. Save writes only what Load can
+// read back, and Load checks the whole text before it changes anything, so a layout is applied
+// entirely or not at all.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "uxkit2/framework/ControlBase.h"
 #include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/modRegistry.h"
 #include "uxkit2/framework/pcmDottedGDI.h"
 #include "uxkit2/gdi/Picture.h"
 #include "uxkit2/host/TypeLibrary.h"
@@ -60,6 +67,19 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // Repaints one button at its current place; 35600 "Index out of bounds" when Index names none.
     void RefreshButton(const plat::host::Variant& Index, bool IsPushed = false, bool IsHovered = false);
     void About();
+    // Writes the arrangement under KeyRoot\KeyPath, in the value KeyName (ToolbarName when KeyName is
+    // empty). A toolbar whose text Load could not read back is refused with 0x80040004 and nothing is
+    // written: a button without a key, a key holding a comma or characters the store cannot keep, or
+    // two buttons with one key (keys compare without case, as the collection's do).
+    void Save(const std::string& KeyPath, const std::string& KeyName,
+              CCRegRootConstants KeyRoot = rrcHKEY_CURRENT_USER);
+    // Restores a saved arrangement: the buttons the text names come first, in the saved order, each
+    // shown or hidden as saved, and every other button follows in its present order. Buttons are found by key
+    // only, and keys no button has any more are skipped, so a layout saved before buttons were removed still
+    // loads. A damaged text (entries that do not pair up, a flag that is no number) raises 321 and changes
+    // nothing; a value that does not exist changes nothing. One ButtonMoved tells of the new order.
+    void Load(const std::string& KeyPath, const std::string& KeyName,
+              CCRegRootConstants KeyRoot = rrcHKEY_CURRENT_USER);
 
     // ---- properties (their rules: Properties()) ----
     const std::shared_ptr<uxkit2::Buttons>& Buttons() const { return pButtons_; }
@@ -146,6 +166,13 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     void PaintButton(size_t position, bool pushed, bool hovered);
     void ResolveImageList();
     ButtonCanvas Canvas();
+
+    // The value name Save and Load use; empty once the reason there is none has been reported.
+    std::string LayoutValueName(const std::string& KeyPath, const std::string& KeyName,
+                                std::string_view member) const;
+    // The saved form of the arrangement; empty with the reason in problem when Load could not read it.
+    std::string LayoutText(std::string& problem) const;
+    void ApplyLayout(std::string_view text);
 
     void ReadButtons(plat::host::PropertyBag& bag);
     void WriteButtons(plat::host::PropertyBag& bag);

@@ -199,6 +199,50 @@ TEST_F(ButtonsTest, SwapMovesContentsAndKeepsObjectsInPlace) {
     EXPECT_EQ(Order(), "A1 B2 C3");
 }
 
+// A whole new order in one step: contents move as with Swap, the objects stay at their positions, and
+// one ButtonMoved tells of it.
+TEST_F(ButtonsTest, ReorderAppliesAWholeOrderWithOneEvent) {
+    AddABC();
+    buttons->Add("", "d", "D");
+    auto first = buttons->Item(1);
+    first->ButtonMenus()->Add(0, "menu of A");
+    recorder->Take();
+    // Two cycles: 1 -> 3 -> 2 -> 1 and 4 in place.
+    EXPECT_TRUE(buttons->Reorder({3, 1, 2, 4}));
+    EXPECT_EQ(Order(), "C1 A2 B3 D4");
+    EXPECT_EQ(recorder->Take(), Notified("ButtonMoved"));
+    EXPECT_EQ(buttons->Item(1), first);
+    EXPECT_EQ(first->Caption(), "C");
+    EXPECT_EQ(first->ButtonMenus()->Count(), 0);
+    EXPECT_EQ(buttons->Item("a")->ButtonMenus()->Item(1)->Caption(), "menu of A");
+    for (auto [key, position] : {std::pair{"a", 2}, {"B", 3}, {"c", 1}, {"d", 4}})
+        EXPECT_EQ(buttons->KeyToIndex(key), position) << key;
+    EXPECT_TRUE(buttons->Reorder({4, 3, 2, 1}));
+    EXPECT_EQ(Order(), "D1 B2 A3 C4");
+    recorder->Take();
+
+    EXPECT_FALSE(buttons->Reorder({1, 2, 3, 4}));
+    const RaisedError invalid{5, "UxKit2.Buttons:Reorder", "Invalid procedure call or argument"};
+    for (const std::vector<size_t>& bad : std::vector<std::vector<size_t>>{
+             {1, 2, 3}, {1, 2, 3, 4, 5}, {2, 2, 3, 4}, {0, 1, 2, 3}, {2, 1, 3, 5}})
+        EXPECT_EQ(ErrorOf([&] { buttons->Reorder(bad); }), invalid);
+    EXPECT_EQ(Order(), "D1 B2 A3 C4");
+    EXPECT_TRUE(recorder->Take().empty());
+}
+
+// Keys are found as keys only: text that reads as a number is no position here.
+TEST_F(ButtonsTest, PositionOfKeyNeverReadsAPosition) {
+    AddABC();
+    auto loose = std::make_shared<Button>();
+    loose->SetKey("3D");
+    buttons->SetItem(1, loose);
+    EXPECT_EQ(buttons->PositionOfKey("3d"), 1u);
+    EXPECT_EQ(buttons->PositionOfKey("C"), 3u);
+    EXPECT_EQ(buttons->PositionOfKey("2"), 0u);
+    EXPECT_EQ(buttons->PositionOfKey(""), 0u);
+    EXPECT_EQ(buttons->KeyToIndex("2"), 2);
+}
+
 TEST_F(ButtonsTest, SettersNotifyWithOrWithoutRelayout) {
     auto b = buttons->Add("", "", "A");
     recorder->Take();
