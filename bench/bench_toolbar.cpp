@@ -4,11 +4,21 @@
 //   "ratio" is refresh over fill;
 // - RefreshButton of one button next to that complete Refresh: "percent_of_refresh";
 // - a complete Refresh of N plain buttons with images, at N = 50 and 500: "us_per_button" should be
-//   the same for both.
+//   the same for both;
+// - Load of a saved layout of 200 buttons in the reverse of their order (repainting held off), next to
+//   sorting the same 200 keys: "ratio";
+// - reading the property bag of a 500-button toolbar, next to reading the same keys and values into a
+//   std::map: "ratio".
 // Times are the thread's processor time, so that other work on a shared machine weighs on neither side.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "ThreadClock.h"
 #include "uxkit2/backend/HeadlessBackend.h"
@@ -17,7 +27,9 @@
 #include "uxkit2/gdi/GdiScopes.h"
 #include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/Form.h"
+#include "uxkit2/host/PropertyBag.h"
 #include "uxkit2/imagelist/rkxImageList.h"
+#include "uxkit2/services/Registry.h"
 #include "uxkit2/toolbar/rkxToolbar.h"
 
 namespace {
@@ -25,6 +37,13 @@ namespace {
 using namespace plat::host;
 
 using uxbench::ThreadSeconds;
+
+// prefix followed by n in decimal: an image's or a button's key.
+std::string Key(char prefix, int n) {
+    std::string key(1, prefix);
+    key += std::to_string(n);
+    return key;
+}
 
 // A form with an image list of eight 16 x 16 images and a toolbar of the given width in pixels.
 struct ToolbarSession {
@@ -44,14 +63,14 @@ struct ToolbarSession {
             const plat::GdiObject brush(plat::CreateSolidBrush(plat::RGB(30 * i, 200 - 20 * i, 90)));
             plat::FillRect(image.dc(), &all, static_cast<plat::HBRUSH>(brush.get()));
             const plat::GdiObject bitmap = image.TakeBitmap();
-            list.AddFromHandle(static_cast<int32_t>(bitmap.get()), uxkit2::IMAGE_BITMAP,
-                               "i" + std::to_string(i), 0x010101, Variant::Missing());
+            list.AddFromHandle(static_cast<int32_t>(bitmap.get()), uxkit2::IMAGE_BITMAP, Key('i', i),
+                               0x010101, Variant::Missing());
         }
         auto x = form->Add("UxKit2.rkxToolbar", "tbrBench");
         x->Move(0, 0, static_cast<float>(widthPixels * kTwipsPerPixel),
                 static_cast<float>(30 * kTwipsPerPixel));
         toolbar = &dynamic_cast<uxkit2::rkxToolbar&>(*x->Object());
-        toolbar->SetImageList(images->Object());
+        toolbar->SetImageList(images); // as a program sets it: the control on the form
         form->Show();
         screen.Pump();
     }
@@ -71,7 +90,7 @@ struct ToolbarSession {
 // 40 buttons of every common kind; about 20 fit on a row of 640 pixels.
 void MixedButton(uxkit2::Buttons& buttons, int i) {
     using namespace uxkit2;
-    const std::string image = "i" + std::to_string(i % 8);
+    const std::string image = Key('i', i % 8);
     switch (i % 8) {
     case 3:
         buttons.Add("", "", "", tbsySeparator);
@@ -133,7 +152,7 @@ void BM_RefreshPerButton(benchmark::State& state) {
     // Wide enough for 50 buttons on a row; 500 wrap onto ten rows.
     ToolbarSession session(1300);
     session.Fill(count, [](uxkit2::Buttons& buttons, int i) {
-        buttons.Add("", "", "", uxkit2::tbsyNormal, "i" + std::to_string(i % 8));
+        buttons.Add("", "", "", uxkit2::tbsyNormal, Key('i', i % 8));
     });
     double seconds = 0;
     for (auto _ : state) {
@@ -144,8 +163,85 @@ void BM_RefreshPerButton(benchmark::State& state) {
     state.counters["us_per_button"] = seconds / static_cast<double>(state.iterations()) / count * 1e6;
 }
 
+// The keys k0 .. k(n - 1), as buttons hold them.
+std::vector<std::string> Keys(int n) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i)
+        keys.push_back(Key('k', i));
+    return keys;
+}
+
+void BM_LoadReversedLayoutAgainstSort(benchmark::State& state) {
+    char folder[] = "/tmp/uxkit2-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    plat::services::SetRegistryDirectory(folder);
+    {
+        ToolbarSession session(640);
+        const std::vector<std::string> keys = Keys(200);
+        session.Fill(200, [&](uxkit2::Buttons& buttons, int i) { buttons.Add("", keys[i], keys[i]); });
+        uxkit2::rkxToolbar& toolbar = *session.toolbar;
+        toolbar.Save("Software\\Bench", "Forward");
+        std::vector<size_t> reverse(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            reverse[i] = keys.size() - i;
+        toolbar.Buttons()->Reorder(reverse);
+        toolbar.Save("Software\\Bench", "Reversed");
+        toolbar.Redraw = false; // the order only, not the repaint after it
+        double loadSeconds = 0, sortSeconds = 0;
+        bool reversed = false;
+        for (auto _ : state) {
+            reversed = !reversed;
+            const double start = ThreadSeconds();
+            toolbar.Load("Software\\Bench", reversed ? "Forward" : "Reversed");
+            const double loaded = ThreadSeconds();
+            std::vector<std::string> sorted(keys.rbegin(), keys.rend());
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+            const double done = ThreadSeconds();
+            loadSeconds += loaded - start;
+            sortSeconds += done - loaded;
+        }
+        state.counters["load_us"] = loadSeconds / static_cast<double>(state.iterations()) * 1e6;
+        state.counters["ratio"] = loadSeconds / sortSeconds;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+void BM_ReadBagAgainstMap(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ToolbarSession session(640);
+    const std::vector<std::string> keys = Keys(count);
+    session.Fill(count, [&](uxkit2::Buttons& buttons, int i) { buttons.Add("", keys[i], keys[i]); });
+    uxkit2::rkxToolbar& toolbar = *session.toolbar;
+    PropertyBag bag;
+    toolbar.WriteProperties(bag);
+    toolbar.Redraw = false;
+    double readSeconds = 0, mapSeconds = 0;
+    for (auto _ : state) {
+        toolbar.Buttons()->Clear();
+        PropertyBag reading = bag;
+        const double start = ThreadSeconds();
+        toolbar.ReadProperties(reading);
+        const double read = ThreadSeconds();
+        std::map<std::string, Variant> map;
+        for (const auto& [key, value] : bag.Entries())
+            map.emplace(key, value);
+        benchmark::DoNotOptimize(map.size());
+        const double mapped = ThreadSeconds();
+        readSeconds += read - start;
+        mapSeconds += mapped - read;
+    }
+    state.counters["entries"] = static_cast<double>(bag.Entries().size());
+    state.counters["ratio"] = readSeconds / mapSeconds;
+}
+
 } // namespace
 
 BENCHMARK(BM_ToolbarRefreshAgainstFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshButtonAgainstRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPerButton)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadReversedLayoutAgainstSort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadBagAgainstMap)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);

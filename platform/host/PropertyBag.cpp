@@ -1,6 +1,7 @@
 #include "uxkit2/host/PropertyBag.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "uxkit2/host/ClassInfo.h"
 #include "uxkit2/host/HostError.h"
@@ -9,6 +10,16 @@
 namespace plat::host {
 
 namespace {
+
+// Bags up to this size are searched in order.
+constexpr size_t kIndexFrom = 24;
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
 
 // A font is kept as it was when written, not as the object goes on to change; reading hands out a copy
 // for the same reason.
@@ -20,14 +31,26 @@ Variant Snapshot(const Variant& v) {
 
 } // namespace
 
+void PropertyBag::Index() const {
+    index_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(Folded(entries_[i].first), i);
+    indexed_ = true;
+}
+
 std::vector<PropertyBag::Entry>::iterator PropertyBag::Find(std::string_view name) {
-    return std::find_if(entries_.begin(), entries_.end(),
-                        [&](const Entry& e) { return NamesEqual(e.first, name); });
+    auto found = static_cast<const PropertyBag&>(*this).Find(name);
+    return entries_.begin() + (found - entries_.cbegin());
 }
 
 std::vector<PropertyBag::Entry>::const_iterator PropertyBag::Find(std::string_view name) const {
-    return std::find_if(entries_.begin(), entries_.end(),
-                        [&](const Entry& e) { return NamesEqual(e.first, name); });
+    if (entries_.size() < kIndexFrom)
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [&](const Entry& e) { return NamesEqual(e.first, name); });
+    if (!indexed_) Index();
+    auto found = index_.find(Folded(name));
+    return found == index_.end() ? entries_.end()
+                                 : entries_.begin() + static_cast<std::ptrdiff_t>(found->second);
 }
 
 Variant PropertyBag::ReadProperty(std::string_view name, const Variant& defaultValue) const {
@@ -51,6 +74,7 @@ void PropertyBag::WriteProperty(std::string_view name, const Variant& value, con
     } else {
         entries_.emplace_back(std::string(name), Snapshot(value));
         asked_.push_back(false);
+        if (indexed_) index_.emplace(Folded(name), entries_.size() - 1);
     }
 }
 
@@ -63,6 +87,7 @@ void PropertyBag::Remove(std::string_view name) {
     if (it == entries_.end()) return;
     asked_.erase(asked_.begin() + (it - entries_.begin()));
     entries_.erase(it);
+    indexed_ = false;
 }
 
 PropertyBag PropertyBag::Unread() const {

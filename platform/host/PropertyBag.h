@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,8 @@ class PropertyBag {
     void Clear() {
         entries_.clear();
         asked_.clear();
+        index_.clear();
+        indexed_ = false;
     }
     // The entries no ReadProperty has asked for: what a reader of the bag does not know (a property
     // written by a newer version of a control), to be kept when the bag is written again.
@@ -42,6 +45,12 @@ class PropertyBag {
 
     std::vector<Entry> entries_;
     mutable std::vector<bool> asked_; // beside entries_: ReadProperty asked for the entry
+    // Large bags (a toolbar's buttons write a dozen entries each) are looked up through an index of
+    // the names folded to lower case; small ones are searched in order, which costs less. The index is
+    // made again on the next lookup after an entry is removed.
+    mutable std::unordered_map<std::string, size_t> index_;
+    mutable bool indexed_ = false;
+    void Index() const;
 };
 
 } // namespace plat::host

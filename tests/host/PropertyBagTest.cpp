@@ -1,6 +1,8 @@
 // The property bag keeps only values that differ from their defaults, in order of first writing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "uxkit2/core/System.h"
 #include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/host/HostError.h"
@@ -48,6 +50,32 @@ TEST(PropertyBag, RewritingKeepsThePlaceAndADefaultRemovesTheEntry) {
     EXPECT_EQ(bag.ReadProperty("A", 0), Variant(3));
     bag.WriteProperty("A", 0, 0);
     EXPECT_EQ(Names(bag), (std::vector<std::string>{"B"}));
+}
+
+TEST(PropertyBag, LargeBagsFindEveryNameWithoutCaseThroughRemovalsAndRewrites) {
+    // Past a few dozen entries names are looked up through an index; it must agree with the order kept.
+    PropertyBag bag;
+    for (int i = 0; i < 200; ++i)
+        bag.WriteProperty("Button" + std::to_string(i) + "Caption", i);
+    EXPECT_EQ(bag.ReadProperty("BUTTON150CAPTION"), Variant(150));
+    bag.WriteProperty("button7caption", 700);  // rewritten in its place
+    bag.WriteProperty("Button8Caption", 0, 0); // a default removes it
+    bag.Remove("BUTTON9CAPTION");
+    bag.WriteProperty("Extra", "x");
+    EXPECT_EQ(bag.ReadProperty("Button7Caption"), Variant(700));
+    EXPECT_EQ(bag.Entries()[7].first, "Button7Caption");
+    EXPECT_FALSE(bag.Contains("Button8Caption"));
+    EXPECT_FALSE(bag.Contains("Button9Caption"));
+    EXPECT_EQ(bag.ReadProperty("Button10Caption"), Variant(10));
+    EXPECT_EQ(bag.Entries()[8].first, "Button10Caption");
+    EXPECT_EQ(bag.ReadProperty("EXTRA"), Variant("x"));
+    EXPECT_EQ(bag.Entries().size(), 199u);
+    // What was not asked for is what a reader did not know.
+    PropertyBag unread = bag.Unread();
+    EXPECT_EQ(unread.Entries().size(), 199u - 4); // four names were read
+    EXPECT_FALSE(unread.Contains("Button150Caption"));
+    bag.Clear();
+    EXPECT_FALSE(bag.Contains("Extra"));
 }
 
 TEST(PropertyBag, FontsAreKeptAsWrittenAndBinaryValuesAsBytes) {
