@@ -255,7 +255,7 @@ uintptr_t WindowManager::setTimer(HWND h, uintptr_t id, UINT elapse, TIMERPROC p
     t.due = clock() + elapse;
     t.order = ++timerOrder_;
     schedule_.insert(TimerDue{t.due, t.order, key});
-    if (!added) return id ? id : 1;
+    // A window's timer answers with its id (1 for id 0); a host or thread timer with the id it was given.
     return h ? (id ? id : 1) : id;
 }
 
