@@ -342,6 +342,10 @@ void rkxToolbar::Terminate() {
     painter_.reset();
     dotted_.reset();
     dropDownPicture_.reset();
+    images_ = ButtonImages();
+    arrows_ = ArrowPatches();
+    faceBrush_.reset();
+    faceColour_ = plat::CLR_INVALID;
 }
 
 void rkxToolbar::About() {
@@ -573,11 +577,11 @@ int rkxToolbar::PaintAll() {
     const plat::HDC dc = s->hDC();
     const int W = s->ScaleWidth(), H = s->ScaleHeight();
     ResolveImageList();
+    images_.Resolve(imageList_);
     Painting = true;
     accessKeys_.clear();
     s->SetBackColor(look_.BackColor);
     s->Cls();
-    FillSolid(dc, -1, -1, W + 2, H + 2, look_.BackColor);
     const int bw = BorderWidth(look_.BorderStyle);
     auto extender = GetExtender();
     const int topLine = extender && extender->Align() == vbAlignTop && extender->Top() == 0 &&
@@ -695,7 +699,10 @@ int rkxToolbar::MainExtent(const Button& b, int extent) {
     }
     if (look_.Style == tbsFixed && look_.FixedSize > 0) return look_.FixedSize;
     int iw = 0, ih = 0;
-    if (imageList_ && HasPicture(b) && !GetListIconSize(imageList_, iw, ih)) iw = ih = 0;
+    if (images_.list && images_.sized && HasPicture(b)) {
+        iw = images_.width;
+        ih = images_.height;
+    }
     const int arrow = b.Style() == tbsyDropDown ? kArrowPartWidth : 0;
     ControlSurface* s = Surface();
     int size = 0;
@@ -727,8 +734,16 @@ ButtonCanvas rkxToolbar::Canvas() {
     c.enabled = s->Enabled();
     c.runMode = UserMode();
     c.dropDownPressed = dropDownPressed_;
-    c.imageList = imageList_;
+    c.images = &images_;
     c.arrow = dropDownPicture_.get();
+    c.arrows = &arrows_;
+    // Kept for the colour: every button fills its face on every repaint.
+    const plat::COLORREF face = TranslateColour(look_.BackColor);
+    if (face != faceColour_) {
+        faceBrush_ = plat::GdiObject(face == plat::CLR_INVALID ? 0 : plat::CreateSolidBrush(face));
+        faceColour_ = face;
+    }
+    c.face = static_cast<plat::HBRUSH>(faceBrush_.get());
     c.painter = painter_.get();
     c.dotted = dotted_.get();
     c.font = Font();
@@ -752,8 +767,11 @@ void rkxToolbar::RefreshButton(const Variant& Index, bool IsPushed, bool IsHover
     if (!Redraw) return;
     ControlSurface* s = Surface();
     if (!s || !s->hDC()) return;
+    if (!inRefresh_) images_.Resolve(imageList_);
     PaintButton(static_cast<size_t>(p), IsPushed, IsHovered);
-    if (!inRefresh_) s->Refresh();
+    // Only the button's own rectangle changed: the rest of the window need not be shown again.
+    const std::shared_ptr<Button> b = pButtons_->Item(p);
+    if (!inRefresh_) s->Refresh(plat::MakeRect(b->Left(), b->Top(), b->Width(), b->Height()));
 }
 
 } // namespace uxkit2

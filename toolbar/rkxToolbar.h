@@ -64,7 +64,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // ---- methods ----
     // Lays out and paints every button; never raises.
     void Refresh() override;
-    // Repaints one button at its current place; 35600 "Index out of bounds" when Index names none.
+    // Repaints one button at its current place and shows only its rectangle; 35600 "Index out of
+    // bounds" when Index names none.
     void RefreshButton(const plat::host::Variant& Index, bool IsPushed = false, bool IsHovered = false);
     void About();
     // Writes the arrangement under KeyRoot\KeyPath, in the value KeyName (ToolbarName when KeyName is
@@ -190,6 +191,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // The saved name of the image list, until it can be found on the form.
     std::string imageListName_;
 
+    // The image list as the last repaint found it.
+    ButtonImages images_;
     std::shared_ptr<uxkit2::Buttons> pButtons_;
     std::vector<std::pair<int16_t, int32_t>> accessKeys_;
     bool vertical_ = false;
@@ -202,6 +205,10 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     std::unique_ptr<pcmDottedGDI> dotted_;
     std::unique_ptr<clsLogFont> verticalFont_;
     plat::PicturePtr dropDownPicture_;
+    ArrowPatches arrows_;
+    // The buttons' face brush, of faceColour_.
+    plat::GdiObject faceBrush_;
+    plat::COLORREF faceColour_ = plat::CLR_INVALID;
 };
 
 } // namespace uxkit2
