@@ -343,6 +343,7 @@ void rkxToolbar::Terminate() {
     dotted_.reset();
     dropDownPicture_.reset();
     images_ = ButtonImages();
+    canvas_ = ButtonCanvas();
     arrows_ = ArrowPatches();
     faceBrush_.reset();
     faceColour_ = plat::CLR_INVALID;
@@ -602,6 +603,7 @@ int rkxToolbar::PaintAll() {
         look_.ButtonSize = ToExtent(vertical_ ? W - 2 * inner : H - (2 * inner + topLine));
         extent = look_.ButtonSize;
     }
+    PrepareCanvas();
     int rows = 1;
     if (vertical_)
         LayoutVertical(bw, extent);
@@ -726,9 +728,9 @@ int rkxToolbar::MainExtent(const Button& b, int extent) {
     return std::max(size, extent) + arrow;
 }
 
-ButtonCanvas rkxToolbar::Canvas() {
+void rkxToolbar::PrepareCanvas() {
     ControlSurface* s = Surface();
-    ButtonCanvas c;
+    ButtonCanvas& c = canvas_;
     c.hdc = s->hDC();
     c.vertical = vertical_;
     c.enabled = s->Enabled();
@@ -749,14 +751,13 @@ ButtonCanvas rkxToolbar::Canvas() {
     c.font = Font();
     c.verticalFont = &verticalFont_;
     c.measure = [s](const std::string& text) { return plat::SIZE{s->TextWidth(text), s->TextHeight(text)}; };
-    return c;
 }
 
 void rkxToolbar::PaintButton(size_t position, bool pushed, bool hovered) {
     const std::shared_ptr<Button> b = pButtons_->Item(static_cast<int16_t>(position));
     const bool wasPainting = Painting;
     Painting = true;
-    PaintToolbarButton(Canvas(), look_, *b, pushed, hovered);
+    PaintToolbarButton(canvas_, look_, *b, pushed, hovered);
     Painting = wasPainting;
 }
 
@@ -767,7 +768,10 @@ void rkxToolbar::RefreshButton(const Variant& Index, bool IsPushed, bool IsHover
     if (!Redraw) return;
     ControlSurface* s = Surface();
     if (!s || !s->hDC()) return;
-    if (!inRefresh_) images_.Resolve(imageList_);
+    if (!inRefresh_ || !canvas_.hdc) {
+        images_.Resolve(imageList_);
+        PrepareCanvas();
+    }
     PaintButton(static_cast<size_t>(p), IsPushed, IsHovered);
     // Only the button's own rectangle changed: the rest of the window need not be shown again.
     const std::shared_ptr<Button> b = pButtons_->Item(p);

@@ -166,7 +166,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     bool SizesItself() const;
     void PaintButton(size_t position, bool pushed, bool hovered);
     void ResolveImageList();
-    ButtonCanvas Canvas();
+    // What every button's picture needs, gathered once per repaint into canvas_.
+    void PrepareCanvas();
 
     // The value name Save and Load use; empty once the reason there is none has been reported.
     std::string LayoutValueName(const std::string& KeyPath, const std::string& KeyName,
@@ -193,6 +194,7 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
 
     // The image list as the last repaint found it.
     ButtonImages images_;
+    ButtonCanvas canvas_;
     std::shared_ptr<uxkit2::Buttons> pButtons_;
     std::vector<std::pair<int16_t, int32_t>> accessKeys_;
     bool vertical_ = false;
