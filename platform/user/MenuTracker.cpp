@@ -150,6 +150,7 @@ UINT MenuTracker::run() {
     const bool hadWindows = !levels_.empty();
     closeLevelsBelow(0);
     if (hadWindows) {
+        unhighlight(levels_[0]);
         HWND top = levels_[0].window;
         wm_.setKeyboardOwner(0);
         if (capturing_ && GetCapture() == top) ReleaseCapture();
@@ -205,10 +206,18 @@ void MenuTracker::openSubMenu(size_t level, bool selectFirst) {
 
 void MenuTracker::closeLevelsBelow(size_t level) {
     while (levels_.size() > level + 1) {
+        unhighlight(levels_.back());
         HWND w = levels_.back().window;
         levels_.pop_back();
         if (IsWindow(w)) DestroyWindow(w);
     }
+}
+
+void MenuTracker::unhighlight(Level& lv) {
+    MenuObject* m = MenuFrom(lv.menu);
+    if (m && lv.highlighted >= 0 && static_cast<size_t>(lv.highlighted) < m->entries.size())
+        m->entries[static_cast<size_t>(lv.highlighted)].state &= ~MFS_HILITE;
+    lv.highlighted = -1;
 }
 
 void MenuTracker::finish(UINT chosen) {
@@ -254,6 +263,10 @@ void MenuTracker::highlight(size_t level, int pos, bool byKeyboard) {
     KillTimer(lv.window, kOpenTimer);
     const int old = lv.highlighted;
     lv.highlighted = pos;
+    // The entries say which is highlighted, as GetMenuState and GetMenuItemInfo report it.
+    if (old >= 0 && static_cast<size_t>(old) < m->entries.size())
+        m->entries[static_cast<size_t>(old)].state &= ~MFS_HILITE;
+    if (pos >= 0) m->entries[static_cast<size_t>(pos)].state |= MFS_HILITE;
     if (old >= 0) drawItemNow(lv, static_cast<size_t>(old));
     if (pos < 0) return;
     scrollIntoView(level, pos);
@@ -517,6 +530,25 @@ HWND MenuTracker::innermostWindow() const {
     return levels_.empty() ? 0 : levels_.back().window;
 }
 
+HMENU MenuTracker::menuShownBy(HWND window) const {
+    for (const Level& lv : levels_)
+        if (lv.window == window) return lv.menu;
+    return 0;
+}
+
+bool MenuTracker::itemOnScreen(HMENU menu, size_t pos, RECT* out) const {
+    for (const Level& lv : levels_) {
+        if (lv.menu != menu || pos >= lv.rects.size()) continue;
+        const RECT r = itemRect(lv, pos), view = viewRect(lv);
+        if (r.top < view.top || r.bottom > view.bottom) return false;
+        POINT o{0, 0};
+        ClientToScreen(lv.window, &o);
+        *out = RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
+        return true;
+    }
+    return false;
+}
+
 std::vector<RECT> MenuTracker::innermostItemRects() const {
     std::vector<RECT> out;
     if (levels_.empty()) return out;
@@ -552,6 +584,11 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
 
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
     return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL GetMenuItemRect(HWND, HMENU menu, UINT pos, RECT* out) {
+    MenuTracker* t = wm().menuTracker;
+    return out && t && t->itemOnScreen(menu, pos, out) ? TRUE : FALSE;
 }
 
 BOOL EndMenu() {

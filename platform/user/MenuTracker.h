@@ -20,7 +20,7 @@ namespace plat::user {
 class WindowManager;
 
 // The window class of menu windows.
-constexpr const char* kMenuWindowClass = "#32768";
+constexpr const char* kMenuWindowClass = kMenuWindowClassName;
 void RegisterMenuClass(WindowManager& m);
 
 // Measures of the menu look, in pixels.
@@ -62,6 +62,9 @@ class MenuTracker {
     // entries' rectangles in its client coordinates (empty for an entry scrolled out of view).
     HWND innermostWindow() const;
     std::vector<RECT> innermostItemRects() const;
+    HMENU menuShownBy(HWND window) const;
+    // Entry `pos` of an open menu on the screen; false when not open or out of view.
+    bool itemOnScreen(HMENU menu, size_t pos, RECT* out) const;
 
     static constexpr uintptr_t kOpenTimer = 1;
     static constexpr uintptr_t kScrollTimer = 2;
@@ -87,6 +90,7 @@ class MenuTracker {
     bool openLevel(HMENU menu, int parentPos, POINT at, const RECT& exclude, UINT flags);
     void openSubMenu(size_t level, bool selectFirst);
     void closeLevelsBelow(size_t level); // keeps levels 0..level
+    void unhighlight(Level& lv);         // the entry loses MFS_HILITE; nothing is drawn
     void finish(UINT chosen);
     bool alive() const; // still tracking and the owner still there
     LRESULT notify(UINT msg, WPARAM w, LPARAM l);

@@ -50,6 +50,8 @@ LRESULT MenuWindowProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
+    case MN_GETHMENU:
+        return t ? static_cast<LRESULT>(t->menuShownBy(h)) : 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -848,6 +849,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
 // Ends the menu being tracked as if it were dismissed. FALSE when none is.
 BOOL EndMenu();
+// While a menu is tracked, its menus are shown by windows of this class, the innermost sub-menu's on
+// top; MN_GETHMENU asks one for the menu it shows. The highlighted entry carries MFS_HILITE.
+constexpr const char* kMenuWindowClassName = "#32768";
+constexpr UINT MN_GETHMENU = 0x01E1;
+// Where entry `pos` of an open menu lies on the screen. FALSE when the menu is not open or the entry is
+// scrolled out of view. `hwnd` is not needed and may be 0.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT pos, RECT* out);
 
 // ---- system metrics -----------------------------------------------------------------------------
 
@@ -917,6 +925,35 @@ constexpr UINT SPI_SETMENUSHOWDELAY = 0x006B;    // sub-menu entry before it ope
 // 8-point "Tahoma" (bold for captions) at the screen's resolution. FALSE, with nothing written, for an
 // unknown action, a null pv or a record whose cbSize (or a non-zero param) is not its size.
 BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni);
+
+// ---- images from resources ----------------------------------------------------------------------
+
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_LOADFROMFILE = 0x0010; // the name is a file's path
+// The classic greys take the current 3D colours: RGB(128, 128, 128) the shadow, RGB(192, 192, 192)
+// the face and RGB(223, 223, 223) the light colour.
+constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
+// The standard resource types.
+constexpr int RT_CURSOR = 1;
+constexpr int RT_BITMAP = 2;
+constexpr int RT_ICON = 3;
+
+// A module's resources: the bytes of a resource found by type and name ("#49" for number 49), empty
+// when the module has none such. Bitmaps are complete BMP files, icons and cursors ICO or CUR files.
+using ResourceFinder = std::function<std::span<const uint8_t>(int type, const std::string& name)>;
+// Makes the resources of `module` known to LoadImage; a null finder forgets them. Modules are
+// process-wide, as the data compiled into them is.
+BOOL SetModuleResources(HINSTANCE module, ResourceFinder finder);
+
+// Loads a bitmap at its own size, or an icon (or cursor, which is kept as an icon) at cx x cy (0: its
+// own size), from a resource of the module or, with LR_LOADFROMFILE, from a file. The caller deletes
+// what it gets (DeleteObject, DestroyIcon). 0 when there is no such resource or it cannot be read.
+HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, UINT flags);
+// The same for a numbered resource.
+HANDLE LoadImage(HINSTANCE module, uint32_t id, UINT type, int cx, int cy, UINT flags);
 
 // ---- message boxes and sounds -------------------------------------------------------------------
 
