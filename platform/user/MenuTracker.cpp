@@ -457,10 +457,11 @@ void MenuTracker::onKey(int vk) {
 
 void MenuTracker::onChar(uint32_t ch) {
     if (done_ || levels_.empty() || ch < 0x20) return;
-    accessKey(Upper(ch));
+    accessKey(ch);
 }
 
-void MenuTracker::accessKey(uint32_t key) {
+void MenuTracker::accessKey(uint32_t ch) {
+    const uint32_t key = Upper(ch);
     const size_t level = levels_.size() - 1;
     Level& lv = levels_[level];
     MenuObject* m = MenuFrom(lv.menu);
@@ -486,7 +487,7 @@ void MenuTracker::accessKey(uint32_t key) {
     }
     LRESULT answer = 0;
     if (!(flags_ & TPM_NONOTIFY))
-        answer = notify(WM_MENUCHAR, MAKEWPARAM(static_cast<int>(key & 0xFFFF), MF_POPUP), lv.menu);
+        answer = notify(WM_MENUCHAR, MAKEWPARAM(static_cast<int>(ch & 0xFFFF), MF_POPUP), lv.menu);
     if (!alive() || level >= levels_.size()) return;
     const int pos = LOWORD(static_cast<uintptr_t>(answer));
     switch (HIWORD(static_cast<uintptr_t>(answer))) {

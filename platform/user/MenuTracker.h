@@ -104,7 +104,7 @@ class MenuTracker {
     int levelAt(POINT screen) const; // innermost first; -1 outside every menu
     // The entry under a point of a level's window: -1 none, -2 the top strip, -3 the bottom strip.
     int hitItem(const Level& lv, POINT screen) const;
-    void accessKey(uint32_t ch);
+    void accessKey(uint32_t ch); // a typed character: an entry's access key, else WM_MENUCHAR
 
     // ---- layout and drawing (MenuWindow.cpp) ----
     void layout(Level& lv);

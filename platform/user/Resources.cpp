@@ -74,7 +74,9 @@ HANDLE LoadImage(HINSTANCE module, const char* name, UINT type, int cx, int cy, 
 
 HANDLE LoadImage(HINSTANCE module, uint32_t id, UINT type, int cx, int cy, UINT flags) {
     if (flags & LR_LOADFROMFILE) return 0; // a number names no file
-    return LoadNamed(module, "#" + std::to_string(id), type, cx, cy, flags);
+    std::string name = "#";
+    name += std::to_string(id);
+    return LoadNamed(module, name, type, cx, cy, flags);
 }
 
 } // namespace plat

@@ -313,7 +313,7 @@ TEST_F(MenuTracking, MenuCharRepliesDecide) {
         EXPECT_EQ(steps.size(), c.stepsLeft) << HIWORD(c.reply);
         steps.clear();
         EXPECT_EQ(Of(WM_MENUCHAR).size(), 1u);
-        EXPECT_EQ(LOWORD(Of(WM_MENUCHAR)[0].wParam), 'T');
+        EXPECT_EQ(LOWORD(Of(WM_MENUCHAR)[0].wParam), 't') << "as typed";
         EXPECT_EQ(HIWORD(Of(WM_MENUCHAR)[0].wParam), MF_POPUP);
         seen.clear();
         DestroyMenu(m);
@@ -536,6 +536,25 @@ TEST_F(MenuTracking, DrawsEveryKindOfEntry) {
     for (int x = rects[0].right; x < rects[6].left; ++x)
         bar |= px(win.left + x, win.top + 10) == GetSysColor(COLOR_3DSHADOW);
     EXPECT_TRUE(bar);
+    DestroyMenu(m);
+}
+
+TEST_F(MenuTracking, TheOwnerMayFillTheMenuAsItOpensAndCanBeLeftUntold) {
+    handler = [](HWND, UINT msg, WPARAM w, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_INITMENUPOPUP) AppendMenu(static_cast<HMENU>(w), MF_STRING, 9, "Added");
+        return std::nullopt;
+    };
+    HMENU m = Abc();
+    Keys({VK_END, VK_RETURN});
+    EXPECT_EQ(Track(m), 9u);
+    EXPECT_EQ(GetMenuItemCount(m), 5);
+
+    seen.clear();
+    Keys({VK_HOME, VK_RETURN});
+    EXPECT_EQ(Track(m, TPM_NONOTIFY), TRUE);
+    screen.Pump();
+    EXPECT_TRUE(Told().empty()) << "nothing, not even the command";
+    EXPECT_EQ(GetMenuItemCount(m), 5);
     DestroyMenu(m);
 }
 
