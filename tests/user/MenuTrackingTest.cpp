@@ -320,13 +320,20 @@ TEST_F(MenuTracking, MenuCharRepliesDecide) {
     }
 }
 
-TEST_F(MenuTracking, EndsOnCancelModeAndWhenTheOwnerGoes) {
+TEST_F(MenuTracking, EndsOnCancelModeOnEndMenuAndWhenTheOwnerGoes) {
     HMENU m = Abc();
     Then([this] { SendMessage(owner, WM_CANCELMODE, 0, 0); });
     Keys({VK_DOWN, VK_RETURN}); // never reached
     EXPECT_EQ(Track(m), 0u);
     EXPECT_EQ(steps.size(), 2u);
     EXPECT_TRUE(MenuWindows().empty());
+    steps.clear();
+
+    Keys({VK_DOWN});
+    Then([] { EXPECT_TRUE(EndMenu()); });
+    Keys({VK_RETURN}); // never reached
+    EXPECT_EQ(Track(m), 0u);
+    EXPECT_EQ(steps.size(), 1u);
     steps.clear();
 
     Keys({VK_DOWN});
