@@ -3,6 +3,7 @@
 #include "uxkit2/user/MenuTracker.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/user/WindowManager.h"
@@ -341,6 +342,25 @@ bool MenuTracker::scrollBy(size_t level, int dir) {
     return true;
 }
 
+int MenuTracker::acrossColumns(const Level& lv, int dir) const {
+    MenuObject* m = MenuFrom(lv.menu);
+    if (!m || lv.highlighted < 0 || static_cast<size_t>(lv.highlighted) >= lv.rects.size()) return -1;
+    const RECT& from = lv.rects[static_cast<size_t>(lv.highlighted)];
+    // The nearest column on that side, then its reachable entry closest in height to this one.
+    int column = -1;
+    for (const RECT& r : lv.rects)
+        if ((dir > 0 ? r.left > from.left : r.left < from.left) &&
+            (column < 0 || (dir > 0 ? r.left < column : r.left > column)))
+            column = r.left;
+    int best = -1, bestDistance = 0;
+    for (size_t i = 0; i < lv.rects.size() && i < m->entries.size(); ++i) {
+        if (lv.rects[i].left != column || !MenuEntryReachable(m->entries[i])) continue;
+        const int distance = std::abs(lv.rects[i].top - from.top);
+        if (best < 0 || distance < bestDistance) best = static_cast<int>(i), bestDistance = distance;
+    }
+    return best;
+}
+
 int MenuTracker::levelAt(POINT screen) const {
     for (size_t i = levels_.size(); i-- > 0;) {
         RECT r;
@@ -438,9 +458,24 @@ void MenuTracker::onKey(int vk) {
         highlight(level, step(lv, -1, -1), true);
         break;
     case VK_RIGHT:
-        openSubMenu(level, true);
+    case VK_LEFT: {
+        // In a menu of several columns the arrows go across the columns first; Right at a sub-menu
+        // entry opens it, Left in the first column closes a sub-menu.
+        MenuObject* m = MenuFrom(lv.menu);
+        const bool subMenu = m && lv.highlighted >= 0 &&
+                             static_cast<size_t>(lv.highlighted) < m->entries.size() &&
+                             m->entries[static_cast<size_t>(lv.highlighted)].subMenu;
+        if (vk == VK_RIGHT && subMenu) {
+            openSubMenu(level, true);
+            break;
+        }
+        const int across = acrossColumns(lv, vk == VK_RIGHT ? 1 : -1);
+        if (across >= 0)
+            highlight(level, across, true);
+        else if (vk == VK_LEFT && level > 0)
+            closeLevelsBelow(level - 1);
         break;
-    case VK_LEFT:
+    }
     case VK_ESCAPE:
         if (level > 0)
             closeLevelsBelow(level - 1);

@@ -99,6 +99,7 @@ class MenuTracker {
     void highlight(size_t level, int pos, bool byKeyboard);
     void choose(size_t level, int pos);
     int step(const Level& lv, int from, int dir) const; // next reachable entry, wrapping
+    int acrossColumns(const Level& lv, int dir) const;  // the entry beside the highlight; -1 none
     void scrollIntoView(size_t level, int pos);
     bool scrollBy(size_t level, int dir);
     int levelAt(POINT screen) const; // innermost first; -1 outside every menu

@@ -237,6 +237,43 @@ TEST_F(MenuTracking, SubMenusOpenWithRightAndCloseOneLevelAtATime) {
     DestroyMenu(m);
 }
 
+TEST_F(MenuTracking, LeftAndRightGoAcrossColumns) {
+    // Two columns: 1, 2, 3 and 4, 5 (a sub-menu entry); each row of the second is level with the first.
+    HMENU sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 50, "Fifty");
+    HMENU m = CreatePopupMenu();
+    AppendMenu(m, MF_STRING, 1, "One");
+    AppendMenu(m, MF_STRING, 2, "Two");
+    AppendMenu(m, MF_STRING, 3, "Three");
+    AppendMenu(m, MF_STRING | MF_MENUBARBREAK, 4, "Four");
+    AppendMenu(m, MF_POPUP, sub, "Five");
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        UINT expected;
+    };
+    const Case cases[] = {
+        {"right to the entry level with the highlight",
+         {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN, VK_RETURN},
+         50},
+        {"left back from the second column", {VK_END, VK_LEFT, VK_RETURN}, 2},
+        {"left in a sub-menu's only column closes it",
+         {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT, VK_RETURN},
+         2},
+        {"right in the last column does nothing", {VK_HOME, VK_RIGHT, VK_RIGHT, VK_RETURN}, 4},
+        {"below the second column's last row, the nearest",
+         {VK_END, VK_LEFT, VK_DOWN, VK_RIGHT, VK_RETURN, VK_RETURN},
+         50},
+    };
+    for (const Case& c : cases) {
+        for (int k : c.keys)
+            Keys({k});
+        EXPECT_EQ(Track(m), c.expected) << c.name;
+        steps.clear();
+    }
+    DestroyMenu(m);
+}
+
 TEST_F(MenuTracking, PointerHoverOpensSubMenusAfterTheDelayAndAClickChooses) {
     HMENU m = WithSubMenu();
     Then([this] { screen.MouseMove(EntryCentre(1).x, EntryCentre(1).y); });
