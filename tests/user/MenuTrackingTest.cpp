@@ -380,6 +380,18 @@ TEST_F(MenuTracking, EndsOnCancelModeOnEndMenuAndWhenTheOwnerGoes) {
     EXPECT_EQ(steps.size(), 1u);
     EXPECT_TRUE(MenuWindows().empty());
     EXPECT_EQ(user::CurrentMenuTracker(), nullptr);
+
+    // A child window as the owner (a control's window): the menus belong to its form, and still close
+    // when the child goes.
+    owner = Top(0, 0, 300, 200);
+    HWND child = Child(owner, 10, 10, 50, 20);
+    steps.clear();
+    Then([child] { DestroyWindow(child); });
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenuEx(m, TPM_RETURNCMD, 20, 20, child, nullptr), 0);
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(IsWindow(owner));
     DestroyMenu(m);
 }
 
