@@ -7,6 +7,8 @@
 
 #include "uxkit2/framework/resClickSounds.h"
 #include "uxkit2/framework/resDropDownBitmap.h"
+#include "uxkit2/framework/resPatternBitmap.h"
+#include "uxkit2/user/User.h"
 
 namespace uxkit2 {
 
@@ -23,6 +25,7 @@ constexpr Resource kResources[] = {
     {kSoundResourceType, "BUTTON_CLICK", &MakeButtonClickWave},
     {kSoundResourceType, "PAGE_CLICK", &MakePageClickWave},
     {kBitmapResourceType, "DROPDOWN", &MakeDropDownBitmap},
+    {kBitmapResourceType, "#49", &MakePatternBitmap},
 };
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -42,6 +45,13 @@ std::span<const uint8_t> LoadLibraryResource(int type, std::string_view name) {
         return made[i];
     }
     return {};
+}
+
+plat::HANDLE LibraryInstance() {
+    static const bool registered = plat::SetModuleResources(
+        kLibraryInstance, [](int type, const std::string& name) { return LoadLibraryResource(type, name); });
+    (void)registered;
+    return kLibraryInstance;
 }
 
 } // namespace uxkit2

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "uxkit2/core/Types.h"
+
 namespace uxkit2 {
 
 // Custom resource type of the click sounds.
@@ -15,5 +17,10 @@ constexpr int kBitmapResourceType = 2;
 // The resource's bytes; empty when the library has no such resource. Names compare case-insensitively,
 // as resource names do.
 std::span<const uint8_t> LoadLibraryResource(int type, std::string_view name);
+
+// The library's module handle, whose resources the platform's LoadImage finds (numbered ones, such
+// as the menus' pattern bitmap 49, by their number).
+constexpr plat::HANDLE kLibraryInstance = 0x10000000;
+plat::HANDLE LibraryInstance();
 
 } // namespace uxkit2

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using plat::ObjKind;
     auto live = [&] {
         return sys.handles().liveCount(ObjKind::Window) + sys.handles().liveCount(ObjKind::DC) +
-               sys.handles().liveCount(ObjKind::ImageList) + sys.handles().liveCount(ObjKind::Hook);
+               sys.handles().liveCount(ObjKind::ImageList) + sys.handles().liveCount(ObjKind::Hook) +
+               sys.handles().liveCount(ObjKind::Menu);
     };
     const size_t before = live();
     auto form = plat::host::Form::Load(plat::host::ParseFormFile(kForm, "fuzz.uxf", &uxkit2::Types()), true,

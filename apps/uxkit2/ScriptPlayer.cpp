@@ -257,6 +257,33 @@ std::vector<int> BoxButtons(int buttons) {
     }
 }
 
+// The windows of the open menus, innermost first (each sub-menu opens above the menu it comes from).
+std::vector<plat::HWND> OpenMenuWindows() {
+    std::vector<plat::HWND> out;
+    plat::EnumWindows([&](plat::HWND h) {
+        if (plat::IsWindowVisible(h) && plat::GetClassNameOf(h) == plat::kMenuWindowClassName)
+            out.push_back(h);
+        return plat::TRUE;
+    });
+    return out;
+}
+
+// An entry's caption as the user reads it: no "&" markers ("&&" is one "&") and no shortcut text.
+std::string ShownCaption(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string EntryText(plat::HMENU menu, int pos) {
+    char text[256] = {};
+    plat::GetMenuString(menu, static_cast<plat::UINT>(pos), text, sizeof text, plat::MF_BYPOSITION);
+    return text;
+}
+
 const char* AnswerName(int answer) {
     static const char* const kNames[] = {"none", "ok", "cancel", "abort", "retry", "ignore", "yes", "no"};
     return answer >= 0 && answer <= 7 ? kNames[answer] : "none";
@@ -366,10 +393,15 @@ void ScriptPlayer::RunLine(const std::string& line) {
         return backend_.Pump();
     }
     if (verb == "shot") return Shot(rest);
+    if (verb == "menu") return Menu(Words(rest), rest);
     throw BadLine("unknown command \"" + std::string(verbText) + "\"");
 }
 
 ScriptPlayer::Target ScriptPlayer::FindTarget(const std::string& reference) const {
+    if (plat::host::NamesEqual(reference, "menu")) {
+        auto menus = OpenMenuWindows();
+        if (!menus.empty()) return Target{menus.front(), reference};
+    }
     std::string name = reference;
     int16_t index = -1;
     if (size_t open = reference.find('('); open != std::string::npos) {
@@ -522,8 +554,50 @@ void ScriptPlayer::Call(std::string_view rest) {
 void ScriptPlayer::Shot(std::string_view rest) {
     std::string file = TextArgument(rest);
     if (file.empty()) throw BadLine("shot needs a file name");
-    std::string problem = SaveWindowImage(backend_, form_->hWnd(), file);
+    std::string problem = SaveWindowImage(backend_, form_->hWnd(), file, OpenMenuWindows());
     if (!problem.empty()) throw BadLine(problem);
+}
+
+void ScriptPlayer::Menu(const std::vector<std::string>& words, std::string_view rest) {
+    auto menus = OpenMenuWindows();
+    if (menus.empty()) throw BadLine("no menu is open");
+    const auto menu = static_cast<plat::HMENU>(plat::SendMessage(menus.front(), plat::MN_GETHMENU, 0, 0));
+    const int count = plat::GetMenuItemCount(menu);
+    const std::string how = words.empty() ? std::string() : Lower(words[0]);
+    if (how == "list") {
+        std::string line = "menu";
+        for (int i = 0; i < count; ++i) {
+            const plat::UINT state =
+                plat::GetMenuState(menu, static_cast<plat::UINT>(i), plat::MF_BYPOSITION);
+            std::string entry = (state & plat::MF_SEPARATOR) ? "-"
+                                : (state & plat::MF_OWNERDRAW)
+                                    ? "#" + std::to_string(plat::GetMenuItemID(menu, i))
+                                    : Quote(ShownCaption(EntryText(menu, i)));
+            if (state & plat::MF_POPUP) entry += " >";
+            if (state & (plat::MF_GRAYED | plat::MF_DISABLED)) entry += " greyed";
+            if (state & plat::MF_CHECKED) entry += " checked";
+            if (state & plat::MF_HILITE) entry = "[" + entry + "]";
+            line += (i ? " | " : " ") + entry;
+        }
+        out_ << line << "\n";
+        return;
+    }
+    if (how != "move" && how != "click")
+        throw BadLine("menu needs list, move \"Caption\" or click \"Caption\"");
+    const std::string caption = TextArgument(Trim(rest).substr(words[0].size()));
+    for (int i = 0; i < count; ++i) {
+        if (Lower(ShownCaption(EntryText(menu, i))) != Lower(caption)) continue;
+        plat::RECT r;
+        if (!plat::GetMenuItemRect(0, menu, static_cast<plat::UINT>(i), &r))
+            throw BadLine("\"" + caption + "\" is scrolled out of view");
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        if (how == "move")
+            backend_.MouseMove(x, y);
+        else
+            backend_.Click(x, y);
+        return;
+    }
+    throw BadLine("the open menu has no entry \"" + caption + "\"");
 }
 
 int ScriptPlayer::AnswerBox(int type, int answer, const std::string& title, const std::string& prompt) {

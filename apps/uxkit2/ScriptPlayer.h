@@ -1,7 +1,7 @@
 // Drives a loaded form headless from a play script and writes what happens, one line each.
 //
 // A script line is a command (move, down, up, click, dblclick, key, type, wait, set, get, call,
-// scheme, shot); blank lines and lines starting with "#" are skipped. The output has a line per event
+// scheme, shot, menu); blank lines and lines starting with "#" are skipped. The output has a line per event
 // the form's controls raise ("event Name.Event(args)"), per error raised ("error NUMBER "TEXT"
 // SOURCE"), per message box ("msgbox ..."), per get and call result, and per bad script line
 // ("line N: REASON"), after which the script goes on.
@@ -11,6 +11,11 @@
 // a person would go on clicking and typing in the open menu. A message box takes the next line as
 // its answer when that line is "key press" of a key that answers it (Enter, Escape or a button's
 // letter); otherwise it answers its default button.
+//
+// While a platform menu is open, "menu" names the innermost open menu's window for the mouse lines
+// (client pixels of that window), keys go to the menus, "menu list" writes the innermost menu's
+// entries ("menu ..." with the highlighted one in brackets), "menu move "Caption"" and "menu click
+// "Caption"" point at or click the entry with that caption, and "shot" takes in the open menus too.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -58,6 +63,7 @@ class ScriptPlayer {
     void Get(std::string_view rest);
     void Call(std::string_view rest);
     void Shot(std::string_view rest);
+    void Menu(const std::vector<std::string>& words, std::string_view rest);
 
     Target FindTarget(const std::string& reference) const;
     std::shared_ptr<plat::host::DispatchObject> Root(const Segment& first) const;

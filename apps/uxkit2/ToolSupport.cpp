@@ -51,14 +51,32 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return ParseDimension(s.substr(0, x), width) && ParseDimension(s.substr(x + 1), height);
 }
 
-std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png) {
+std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png,
+                            const std::vector<plat::HWND>& above) {
     plat::RECT r;
     if (!plat::GetWindowRect(hwnd, &r)) return "the form has no window";
     if (r.empty())
         return "the form is " + std::to_string(r.width()) + " x " + std::to_string(r.height()) +
                " pixels: there is nothing to draw";
-    auto image = backend.WindowShot(hwnd);
-    if (!image || !plat::WritePngFile(png, *image)) return "cannot write " + png;
+    if (above.empty()) {
+        auto image = backend.WindowShot(hwnd);
+        if (!image || !plat::WritePngFile(png, *image)) return "cannot write " + png;
+        return {};
+    }
+    for (plat::HWND h : above) {
+        plat::RECT a;
+        if (!plat::GetWindowRect(h, &a)) continue;
+        r = plat::RECT{std::min(r.left, a.left), std::min(r.top, a.top), std::max(r.right, a.right),
+                       std::max(r.bottom, a.bottom)};
+    }
+    auto screen = backend.Screenshot();
+    if (!screen) return "cannot write " + png;
+    r = plat::IntersectRects(r, plat::RECT{0, 0, screen->width, screen->height});
+    if (r.empty()) return "the form is off the screen: there is nothing to draw";
+    plat::gdi::Bitmap part(r.width(), r.height(), 32);
+    for (int y = 0; y < r.height(); ++y)
+        std::copy_n(screen->row(r.top + y) + r.left, r.width(), part.row(y));
+    if (!plat::WritePngFile(png, part)) return "cannot write " + png;
     return {};
 }
 

@@ -27,7 +27,9 @@ std::shared_ptr<plat::host::Form> LoadForm(const std::string& command, const std
                                            std::ostream& err);
 
 // Writes the window's image to a PNG file. Empty when it was written, else why not: the window has no
-// pixels to draw, or the file cannot be written.
-std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png);
+// pixels to draw, or the file cannot be written. With windows `above` (open menus), the image is the
+// part of the screen that holds the window and all of them, as the screen shows it.
+std::string SaveWindowImage(plat::HeadlessBackend& backend, plat::HWND hwnd, const std::string& png,
+                            const std::vector<plat::HWND>& above = {});
 
 } // namespace uxkit2tool

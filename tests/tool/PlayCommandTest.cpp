@@ -11,6 +11,7 @@
 #include "support/PngFile.h"
 #include "support/SourceTree.h"
 #include "support/TempDir.h"
+#include "uxkit2/gdi/Gdi.h"
 #include "uxkit2/user/User.h"
 
 namespace {
@@ -33,6 +34,25 @@ TEST_F(PlayCommand, WritesShotsAndTheFinalImage) {
     EXPECT_EQ(out.str() + err.str(), "line 2: unknown colour scheme \"nosuch\"\n");
     EXPECT_EQ(uxtest::ReadPng(shot).width, 300);
     EXPECT_EQ(uxtest::ReadPng(final).height, 200);
+}
+
+TEST_F(PlayCommand, AShotTakesInTheOpenMenus) {
+    // The menu opens near the form's right edge and reaches past it: the shot is the part of the
+    // screen that holds both, wider than the form, with the menu's own colour beyond the form.
+    std::string script = dir.file("script.txt"), shot = dir.file("shot.png");
+    std::ofstream(script, std::ios::binary) << "call Probe1.ShowMenu(250, 50)\nshot " + shot +
+                                                   "\nkey press escape\nshot " + dir.file("after.png") + "\n";
+    std::ostringstream out, err;
+    uxkit2tool::Play({form, script}, out, err);
+    EXPECT_EQ(out.str() + err.str(), "call Probe1.ShowMenu(250, 50) = 0\n");
+    const plat::Image image = uxtest::ReadPng(shot);
+    ASSERT_GT(image.width, 300);
+    int menuPixels = 0;
+    for (int y = 0; y < image.height; ++y)
+        menuPixels += (image.px[static_cast<size_t>(y * image.width + image.width - 10)] & 0xFFFFFF) ==
+                      plat::GetSysColor(plat::COLOR_MENU);
+    EXPECT_GT(menuPixels, 20);
+    EXPECT_EQ(uxtest::ReadPng(dir.file("after.png")).width, 300) << "the menu is gone";
 }
 
 TEST_F(PlayCommand, AScriptThatCannotBeReadIsReported) {

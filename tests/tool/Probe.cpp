@@ -27,6 +27,7 @@ class Probe : public UserControl {
                 .Method("Ask", 0x60030005, &Probe::Ask)
                 .Method("WaitForClick", 0x60030006, &Probe::WaitForClick)
                 .Method("AskPlatform", 0x60030007, &Probe::AskPlatform)
+                .Method("ShowMenu", 0x60030008, &Probe::ShowMenu, {"X", "Y"})
                 .Event("MouseDown", DISPID_MOUSEDOWN, {"Button", "Shift", "X", "Y"})
                 .Event("Click", DISPID_CLICK)
                 .Event("Tick", 1, {ByRefParam("Count")})
@@ -54,6 +55,26 @@ class Probe : public UserControl {
     // A box shown by the platform itself, as the library's own dialogs do, with No as its default.
     int32_t AskPlatform() {
         return plat::MessageBox(0, "Overwrite?", "Probe", plat::MB_YESNO | plat::MB_DEFBUTTON2);
+    }
+    // Tracks a platform menu at (X, Y) of the probe: "&One", "&More" holding "Ten" and "Eleven", a
+    // separator and a greyed "Gone". Returns the chosen command (1, 10, 11), 0 when dismissed.
+    int32_t ShowMenu(int32_t x, int32_t y) {
+        ControlSurface* s = Surface();
+        if (!s) return 0;
+        plat::HMENU sub = plat::CreatePopupMenu();
+        plat::AppendMenu(sub, plat::MF_STRING, 10, "Ten");
+        plat::AppendMenu(sub, plat::MF_STRING, 11, "Eleven");
+        plat::HMENU menu = plat::CreatePopupMenu();
+        plat::AppendMenu(menu, plat::MF_STRING, 1, "&One");
+        plat::AppendMenu(menu, plat::MF_POPUP, sub, "&More");
+        plat::AppendMenu(menu, plat::MF_SEPARATOR, 0, "");
+        plat::AppendMenu(menu, plat::MF_STRING | plat::MF_GRAYED, 2, "Gone");
+        plat::POINT p{x, y};
+        plat::ClientToScreen(s->hWnd(), &p);
+        const int32_t chosen =
+            plat::TrackPopupMenuEx(menu, plat::TPM_RETURNCMD, p.x, p.y, s->hWnd(), nullptr);
+        plat::DestroyMenu(menu);
+        return chosen;
     }
     bool WaitForClick() {
         clicked_ = false;
