@@ -768,6 +768,40 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
+// Owner-drawn entries: WM_MEASUREITEM and WM_DRAWITEM carry the address of one of these records in
+// lParam; the owner writes the size into the first and draws into the second's context.
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_DEFAULT = 0x0020;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    uintptr_t itemData = 0;
+};
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = 0; // the menu, for ODT_MENU
+    HDC hDC = 0;
+    RECT rcItem;
+    uintptr_t itemData = 0;
+};
+
 // ---- system metrics -----------------------------------------------------------------------------
 
 constexpr int SM_CXSCREEN = 0;
