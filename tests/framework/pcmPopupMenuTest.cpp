@@ -648,6 +648,47 @@ TEST_F(PopupMenuPixelTest, EveryKindOfItem) {
     ExpectFenceIntact(c, rows);
 }
 
+TEST_F(PopupMenuPixelTest, AnOwnerDrawItemIsDrawnByItsHandlerOrWhereItSays) {
+    const int32_t item = menu->AddItem("Owner");
+    menu->SetOwnerDraw(item, true);
+    bool doDefault = false;
+    std::vector<std::string> seenArgs;
+    menu->Connect("DrawItem", [&](host::DispatchObject&, const host::EventInfo&, std::span<Variant> args) {
+        std::string line;
+        for (const Variant& a : args.subspan(1))
+            line += host::CStr(a) + " ";
+        seenArgs.push_back(line);
+        args[2] = Variant(int32_t{40}); // the default drawing starts further right
+        args[9] = Variant(doDefault);
+    });
+    const int H = menu->StandardItemHeight();
+    uxtest::Canvas c(120, H + 4, kFence);
+    const RECT r{4, 2, 116, 2 + H};
+    Draw(item, c.dc(), r, ODS_SELECTED, ODA_SELECT);
+    EXPECT_EQ(c.count(kFence), 120 * (H + 4)); // the handler drew nothing and asked for nothing
+    doDefault = true;
+    Draw(item, c.dc(), r, ODS_SELECTED, ODA_SELECT);
+    EXPECT_EQ(c.at(39, 5), kFence);
+    EXPECT_EQ(c.at(40, 5), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(seenArgs.front(), "1 4 2 116 " + std::to_string(2 + H) + " True False False False ");
+}
+
+TEST_F(PopupMenuTest, ASettingsChangeRemeasuresAndRewritesEveryEntry) {
+    menu->AddItem("Open");
+    menu->AddItem("Checked", "", 0, 0, -1, true);
+    menu->CreateSubClass(owner);
+    const int H = menu->StandardItemHeight();
+    seen.clear();
+    EXPECT_EQ(SendMessage(owner, WM_WININICHANGE, 0, 0), 0);
+    EXPECT_EQ(Of(WM_WININICHANGE).size(), 1u); // the owner heard it first
+    EXPECT_EQ(menu->StandardItemHeight(), H);
+    EXPECT_TRUE(GetMenuState(menu->hMenu(2), 1, MF_BYPOSITION) & MF_CHECKED);
+    EXPECT_EQ(GetMenuItemCount(menu->hMenu(1)), 2);
+    UINT w = 0, h = 0;
+    Measure(1, w, h);
+    EXPECT_EQ(static_cast<int>(w), TextWidth("Checked") + 32);
+}
+
 TEST_F(PopupMenuPixelTest, AGradientNarrowerThanTheIconColumnIsSolid) {
     const int32_t icon = menu->AddItem("Icon", "", 0, 0, 0);
     menu->SetGradientHighlight(true);
