@@ -1,10 +1,12 @@
-// SystemParametersInfo: the non-client metrics and the icon title font of the desktop.
+// SystemParametersInfo: the non-client metrics and the icon title font of the desktop, and the delay
+// before a sub-menu opens under the pointer.
 //
 // The values are those of a classic desktop. The sizes come from GetSystemMetrics, so that a record
 // and the window frames always agree; the fonts are made for the screen's resolution each time.
 #include <cstring>
 
 #include "uxkit2/user/User.h"
+#include "uxkit2/user/WindowManager.h"
 
 namespace plat {
 
@@ -50,8 +52,15 @@ NONCLIENTMETRICS DesktopMetrics() {
 } // namespace
 
 BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT) {
+    if (action == SPI_SETMENUSHOWDELAY) {
+        user::wm().menuShowDelay = param;
+        return TRUE;
+    }
     if (!pv) return FALSE;
     switch (action) {
+    case SPI_GETMENUSHOWDELAY:
+        *static_cast<DWORD*>(pv) = user::wm().menuShowDelay;
+        return TRUE;
     case SPI_GETNONCLIENTMETRICS: {
         auto* out = static_cast<NONCLIENTMETRICS*>(pv);
         if (out->cbSize != sizeof(NONCLIENTMETRICS) || (param != 0 && param != sizeof(NONCLIENTMETRICS)))

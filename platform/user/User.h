@@ -768,8 +768,30 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 DWORD EnableMenuItem(HMENU menu, UINT item, UINT enable);
 
-// Owner-drawn entries: WM_MEASUREITEM and WM_DRAWITEM carry the address of one of these records in
-// lParam; the owner writes the size into the first and draws into the second's context.
+// ---- popup menu tracking --------------------------------------------------------------------------
+
+// Where the point given to TrackPopupMenu lies on the menu, how the menu avoids the exclusion
+// rectangle, and what the call reports.
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002; // the right button chooses entries too
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_HORIZONTAL = 0x0000; // keeps clear of the exclusion rectangle by moving sideways
+constexpr UINT TPM_VERTICAL = 0x0040;   // keeps clear of it by moving above or below it
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+struct TPMPARAMS {
+    UINT cbSize = sizeof(TPMPARAMS);
+    RECT rcExclude; // screen coordinates; an empty rectangle excludes nothing
+};
+static_assert(sizeof(TPMPARAMS) == 20);
+
+// Owner-drawn menu entries: the records of WM_MEASUREITEM and WM_DRAWITEM (lParam points to them).
 constexpr UINT ODT_MENU = 1;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODA_SELECT = 0x0002;
@@ -785,22 +807,47 @@ struct MEASUREITEMSTRUCT {
     UINT CtlType = 0;
     UINT CtlID = 0;
     UINT itemID = 0;
-    UINT itemWidth = 0;
+    UINT itemWidth = 0; // written back by the owner
     UINT itemHeight = 0;
-    uintptr_t itemData = 0;
+    DWORD itemData = 0;
 };
 
 struct DRAWITEMSTRUCT {
     UINT CtlType = 0;
     UINT CtlID = 0;
     UINT itemID = 0;
-    UINT itemAction = 0;
-    UINT itemState = 0;
-    HWND hwndItem = 0; // the menu, for ODT_MENU
+    UINT itemAction = 0; // ODA_
+    UINT itemState = 0;  // ODS_
+    HWND hwndItem = 0;   // for a menu entry: the menu's handle
     HDC hDC = 0;
     RECT rcItem;
-    uintptr_t itemData = 0;
+    DWORD itemData = 0;
 };
+
+// Shows the menu at (x, y) (screen pixels) and runs a modal loop until an entry is chosen or the menu
+// is dismissed: Esc at the top level, a click outside every menu window, WM_CANCELMODE sent to the
+// owner, or the owner going. One menu is tracked at a time.
+//
+// The owner is told what happens, in this order: WM_INITMENUPOPUP before each menu opens (lParam: the
+// entry's position in the menu above, 0 for the top menu), WM_MEASUREITEM once for each owner-drawn
+// entry of a menu that opens, WM_DRAWITEM whenever one is drawn, WM_MENUSELECT when the highlight comes
+// to an entry (a sub-menu entry gives its position and MF_POPUP) and (0xFFFF0000, 0) when the menus
+// close, WM_MENUCHAR for a typed character that is no entry's access key. WM_ENTERMENULOOP and
+// WM_EXITMENULOOP are not sent: a caller that wants them sends them around the call, and one that
+// does would otherwise see every notification twice. TPM_NONOTIFY leaves out everything but the
+// owner-draw messages (WM_MENUCHAR is then taken as MNC_IGNORE).
+//
+// The arrow keys reach disabled entries too, which show the highlight but cannot be chosen: the owner
+// learns through WM_MENUSELECT what the user is on. Keyboard hooks see every key before the menu.
+//
+// Returns: with TPM_RETURNCMD the chosen entry's identifier, 0 when none was chosen; without it TRUE
+// when an entry was chosen (WM_COMMAND with its identifier is then posted to the owner) and 0 when
+// not. 0 at once, showing nothing, for a handle that is not a menu or an owner that is not a window,
+// while another menu is being tracked, or when too many modal loops are already running.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params);
+// Ends the menu being tracked as if it were dismissed. FALSE when none is.
+BOOL EndMenu();
 
 // ---- system metrics -----------------------------------------------------------------------------
 
@@ -863,6 +910,8 @@ static_assert(sizeof(NONCLIENTMETRICS) == 340);
 
 constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F; // pv: LOGFONT
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029; // pv: NONCLIENTMETRICS with cbSize 340
+constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;    // pv: DWORD, the milliseconds a pointer rests on a
+constexpr UINT SPI_SETMENUSHOWDELAY = 0x006B;    // sub-menu entry before it opens; set: param
 
 // The desktop's settings. The sizes agree with GetSystemMetrics; the fonts are the classic desktop's
 // 8-point "Tahoma" (bold for captions) at the screen's resolution. FALSE, with nothing written, for an

@@ -357,7 +357,7 @@ LPARAM WindowManager::keyData(int vk, bool down, bool wasDown) const {
 }
 
 bool WindowManager::cookKey(const InputEvent& e, MSG* out) {
-    HWND target = focus_ ? focus_ : active_;
+    HWND target = keyTarget();
     if (e.type == InputEvent::Type::Char) {
         if (!window(target)) return false;
         bool alt = (keys_[VK_MENU] & 0x80) != 0;
@@ -370,10 +370,11 @@ bool WindowManager::cookKey(const InputEvent& e, MSG* out) {
     LPARAM data = keyData(e.vk, down, wasDown);
     // Hooks see the key before any window; a non-zero answer swallows it.
     if (runKeyboardHooks(HC_ACTION, static_cast<WPARAM>(e.vk), data)) return false;
-    target = focus_ ? focus_ : active_;
+    target = keyTarget();
     if (!window(target)) return false;
     // With Alt down, or with no window focused, keys arrive as system keys.
-    bool sys = (keys_[VK_MENU] & 0x80) || e.vk == VK_MENU || e.vk == VK_F1 + 9 || !focus_;
+    bool sys = (keys_[VK_MENU] & 0x80) || e.vk == VK_MENU || e.vk == VK_F1 + 9 ||
+               (!focus_ && target != keyboardOwner_);
     if (e.vk == VK_MENU && !down) sys = true;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     *out = MSG{target, msg, static_cast<WPARAM>(e.vk), data, e.time, e.pt};

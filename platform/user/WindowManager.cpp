@@ -1,5 +1,6 @@
 // Windows, classes, procedures and properties; the default window procedure.
 #include "uxkit2/user/WindowManager.h"
+#include "uxkit2/user/MenuTracker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,7 @@ WindowManager::WindowManager(System& s) : sys(s) {
     cursor_ = POINT{gdi.screenWidth / 2, gdi.screenHeight / 2};
     keys_[VK_NUMLOCK] = asyncKeys_[VK_NUMLOCK] = 1; // Num Lock starts on, as keyboards usually do
     RegisterEditClass(*this);
+    RegisterMenuClass(*this);
 }
 
 WindowManager::~WindowManager() {
@@ -141,6 +143,9 @@ std::shared_ptr<WindowClass> WindowManager::findClass(const std::string& name) c
 LRESULT WindowManager::call(WNDPROC id, HWND h, UINT msg, WPARAM w, LPARAM l) {
     const WindowProcedure* p = proc(id);
     if (!p) return 0;
+    // The menu its window owns closes first, whatever the window's procedure makes of the message:
+    // windows that end a mode of their own on it would otherwise leave the menu up.
+    if (msg == WM_CANCELMODE && menuTracker) CancelMenuOf(h);
     WindowProcedure keep = *p; // the procedure may unregister itself while it runs
     return keep(h, msg, w, l);
 }

@@ -23,6 +23,8 @@
 
 namespace plat::user {
 
+class MenuTracker;
+
 struct WindowClass {
     std::string name;
     WNDCLASS wc; // its string fields are not kept; see name and menuName
@@ -267,6 +269,13 @@ class WindowManager {
     HCURSOR cursor() const { return screenCursor_ ? screenCursor_ : cursorShape_; }
     void windowGoing(HWND h); // capture, focus and activation leave a window being hidden or destroyed
     void activateNextAfter(HWND h);
+    // While set, keys go to this window whatever has the focus: a menu being tracked takes them all.
+    void setKeyboardOwner(HWND h) { keyboardOwner_ = h; }
+    HWND keyboardOwner() const { return keyboardOwner_; }
+
+    // ---- popup menus (MenuTracker.cpp) ----
+    MenuTracker* menuTracker = nullptr; // the menu being tracked; there is one at a time
+    UINT menuShowDelay = 400;           // SPI_GETMENUSHOWDELAY
 
   private:
     // A timer is known by its window and id (host and thread timers have no window and ids of their
@@ -312,6 +321,7 @@ class WindowManager {
     bool cookMouse(const InputEvent& e, MSG* out);
     bool cookKey(const InputEvent& e, MSG* out);
     LPARAM keyData(int vk, bool down, bool wasDown) const;
+    HWND keyTarget() const { return window(keyboardOwner_) ? keyboardOwner_ : focus_ ? focus_ : active_; }
     void composeInto(gdi::Bitmap& target, HWND h, POINT origin, const RECT& clip);
     bool takeTimer(MSG* out, HWND filter, uint64_t t);
 
@@ -362,6 +372,7 @@ class WindowManager {
     HWND focus_ = 0;
     HWND capture_ = 0;
     HWND lastMouseWindow_ = 0;
+    HWND keyboardOwner_ = 0;
     BYTE keys_[256] = {};      // bit 7 down, bit 0 toggled: as of the message being handled
     BYTE asyncKeys_[256] = {}; // as of now
     std::vector<Hook> hooks_;  // newest first
