@@ -12,6 +12,7 @@
 #include "uxkit2/framework/MenuDrawing.h"
 #include "uxkit2/framework/modSubclass.h"
 #include "uxkit2/host/ClassBuilder.h"
+#include "uxkit2/host/Screen.h"
 #include "uxkit2/text/Text.h"
 #include "uxkit2/user/User.h"
 #include "uxkit2/user/UserDraw.h"
@@ -910,6 +911,80 @@ void pcmPopupMenu::DrawItemAt(int32_t index, plat::HDC dc, plat::RECT rect, plat
         plat::DrawEdge(dc, &edge, plat::BDR_RAISEDINNER, plat::BF_RECT);
     }
     if (hasIcon) DrawImage(item.icon, dc, rect.left + (H - 18) / 2, rect.top + 3, disabled);
+}
+
+// ---- showing -------------------------------------------------------------------------------------
+
+namespace {
+
+// A point in twips of a window's client area, on the screen.
+plat::POINT ScreenPointFromTwips(plat::HWND window, int32_t x, int32_t y) {
+    const auto perPixelX = static_cast<int32_t>(std::lround(plat::host::TwipsPerPixelX()));
+    const auto perPixelY = static_cast<int32_t>(std::lround(plat::host::TwipsPerPixelY()));
+    plat::POINT p{perPixelX ? x / perPixelX : x, perPixelY ? y / perPixelY : y};
+    plat::ClientToScreen(window, &p);
+    return p;
+}
+
+} // namespace
+
+plat::HMENU pcmPopupMenu::MenuToShow(int32_t lIndex) const {
+    if (lIndex > Count()) return 0;
+    return lIndex < 1 ? root_ : items_[static_cast<size_t>(lIndex - 1)].menu;
+}
+
+int32_t pcmPopupMenu::ShowPopupMenu(int32_t lLeft, int32_t lTop, int32_t lExcludeLeft, int32_t lExcludeTop,
+                                    int32_t lExcludeRight, int32_t lExcludeBottom, bool bTryToKeepLeft) {
+    return ShowPopupMenuAtIndex(lLeft, lTop, lExcludeLeft, lExcludeTop, lExcludeRight, lExcludeBottom,
+                                bTryToKeepLeft, 0);
+}
+
+int32_t pcmPopupMenu::ShowPopupMenuAtIndex(int32_t lLeft, int32_t lTop, int32_t lExcludeLeft,
+                                           int32_t lExcludeTop, int32_t lExcludeRight, int32_t lExcludeBottom,
+                                           bool bTryToKeepLeft, int32_t lIndex) {
+    const plat::HMENU menu = Count() ? MenuToShow(lIndex) : 0;
+    if (!menu) return 0;
+    plat::RECT exclude{0, 0, 0, 0};
+    if (std::abs(lExcludeLeft - lExcludeRight) > 0 || std::abs(lExcludeTop - lExcludeBottom) > 0) {
+        const plat::POINT a = ScreenPointFromTwips(owner_, lExcludeLeft, lExcludeTop);
+        const plat::POINT b = ScreenPointFromTwips(owner_, lExcludeRight, lExcludeBottom);
+        exclude = plat::RECT{a.x, a.y, b.x, b.y};
+    }
+    return Track(menu, ScreenPointFromTwips(owner_, lLeft, lTop), exclude, false, bTryToKeepLeft);
+}
+
+int32_t pcmPopupMenu::ShowPopupAbsolute(int32_t lLeftPixel, int32_t lTopPixel, int32_t lIndex,
+                                        bool bTryToKeepLeft) {
+    const plat::HMENU menu = Count() ? MenuToShow(lIndex) : 0;
+    if (!menu) return 0;
+    return Track(menu, plat::POINT{lLeftPixel, lTopPixel}, plat::RECT{0, 0, 0, 0}, true, bTryToKeepLeft);
+}
+
+int32_t pcmPopupMenu::Track(plat::HMENU menu, plat::POINT at, const plat::RECT& exclude, bool absolute,
+                            bool keepLeft) {
+    // A handler may unload the form that owns this instance while the menu is up.
+    const std::shared_ptr<plat::host::DispatchObject> keepAlive = weak_from_this().lock();
+    const plat::HWND owner = owner_;
+    if (!plat::IsWindow(owner)) return 0;
+    plat::SendMessage(owner, plat::WM_ENTERMENULOOP, 1, 0);
+    const bool wasSubclassing = subclassed_ != 0;
+    CreateSubClass(owner);
+    const plat::UINT flags = plat::TPM_RETURNCMD | (keepLeft ? 0 : plat::TPM_VERTICAL);
+    plat::BOOL id = 0;
+    if (absolute) {
+        id = plat::TrackPopupMenu(menu, flags, at.x, at.y, 0, owner, nullptr);
+    } else {
+        plat::TPMPARAMS params;
+        params.rcExclude = exclude;
+        id = plat::TrackPopupMenuEx(menu, flags, at.x, at.y, owner, &params);
+    }
+    const int32_t result = id > 0 ? ItemForID(static_cast<uint32_t>(id)) : 0;
+    if (!wasSubclassing) {
+        if (result) RaiseClick(result);
+        DestroySubClass();
+    }
+    if (plat::IsWindow(owner)) plat::SendMessage(owner, plat::WM_EXITMENULOOP, 1, 0);
+    return result;
 }
 
 // ---- messages ------------------------------------------------------------------------------------

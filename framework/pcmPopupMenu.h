@@ -131,6 +131,23 @@ class pcmPopupMenu : public ISubclass {
     int32_t ShortcutModifiers(int32_t lIndex) const;
     int32_t ShortcutKey(int32_t lIndex) const;
 
+    // ---- showing ----
+    // Shows the root menu at a point in twips of the owner's client area, keeping clear of the
+    // exclusion rectangle (in the same units) when it has a width or a height, and returns the index of
+    // the chosen item, 0 when the menu was dismissed. bTryToKeepLeft false moves the menu above or below
+    // the rectangle rather than beside it. Without CreateSubClass beforehand the call subclasses the
+    // owner for its own length and raises Click for the choice. The instance stays alive until the
+    // call returns, whatever its handlers do.
+    int32_t ShowPopupMenu(int32_t lLeft, int32_t lTop, int32_t lExcludeLeft = 0, int32_t lExcludeTop = 0,
+                          int32_t lExcludeRight = 0, int32_t lExcludeBottom = 0, bool bTryToKeepLeft = true);
+    // The same for the menu that holds item lIndex (the root menu for lIndex < 1); 0 beyond Count.
+    int32_t ShowPopupMenuAtIndex(int32_t lLeft, int32_t lTop, int32_t lExcludeLeft, int32_t lExcludeTop,
+                                 int32_t lExcludeRight, int32_t lExcludeBottom, bool bTryToKeepLeft,
+                                 int32_t lIndex);
+    // The same at a point in screen pixels, with no exclusion rectangle.
+    int32_t ShowPopupAbsolute(int32_t lLeftPixel, int32_t lTopPixel, int32_t lIndex,
+                              bool bTryToKeepLeft = true);
+
     // ---- the owner's messages ----
     // Starts receiving the window's menu messages (stops receiving another window's first).
     void CreateSubClass(plat::HWND hWndA);
@@ -194,6 +211,9 @@ class pcmPopupMenu : public ISubclass {
     plat::LRESULT OnCommand(plat::HWND hWnd, plat::WPARAM wParam, plat::LPARAM lParam);
     void OnSettingsChange();
     void RaiseClick(int32_t index);
+    // Shows `menu` at a screen point; `exclude` is in screen pixels, empty for none.
+    int32_t Track(plat::HMENU menu, plat::POINT at, const plat::RECT& exclude, bool absolute, bool keepLeft);
+    plat::HMENU MenuToShow(int32_t lIndex) const;
     // The first item whose shortcut is this key with exactly these modifiers, 0 for none.
     int32_t ShortcutItem(int key, int modifiers);
 

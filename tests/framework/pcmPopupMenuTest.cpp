@@ -3,6 +3,7 @@
 // kind of item.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "uxkit2/framework/MenuDrawing.h"
 #include "uxkit2/framework/pcmPopupMenu.h"
 #include "uxkit2/text/Text.h"
+#include "uxkit2/user/MenuTracker.h"
 #include "uxkit2/user/UserDraw.h"
 
 using namespace plat;
@@ -718,6 +720,129 @@ TEST_F(PopupMenuPixelTest, ABackgroundPictureIsTiledBehindUnselectedItems) {
             EXPECT_EQ(c.at(x, y), x % 3 == 0 && y % 3 == 0 ? kRed : kBlue) << x << "," << y;
     ExpectFenceIntact(c, {r});
     menu->ClearBackgroundPicture();
+}
+
+} // namespace
+
+namespace {
+
+// Tracked menus: each idle moment of the menu loop runs the next scripted step.
+class PopupMenuShowTest : public PopupMenuTest {
+  protected:
+    void SetUp() override {
+        PopupMenuTest::SetUp();
+        original = GetWindowLong(owner, GWL_WNDPROC);
+        screen.OnIdle([this] {
+            if (steps.empty()) return false;
+            auto s = std::move(steps.front());
+            steps.pop_front();
+            s();
+            return true;
+        });
+    }
+    void TearDown() override {
+        screen.OnIdle(nullptr);
+        PopupMenuTest::TearDown();
+    }
+    void Keys(std::initializer_list<int> vks) {
+        for (int vk : vks)
+            steps.push_back([this, vk] { screen.KeyPress(vk); });
+    }
+    std::vector<std::string> LoopMessages() const {
+        std::vector<std::string> out;
+        for (const auto& [h, m] : Order({WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_EXITMENULOOP}))
+            out.push_back(m == WM_ENTERMENULOOP ? "enter" : m == WM_EXITMENULOOP ? "exit" : "init");
+        return out;
+    }
+
+    std::deque<std::function<void()>> steps;
+    LONG original = 0;
+};
+
+TEST_F(PopupMenuShowTest, ChoosingRaisesHighlightsThenClickAndReturnsTheIndex) {
+    menu->AddItem("&Open");
+    menu->AddItem("&Save");
+    Keys({VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(menu->ShowPopupMenu(150, 150), 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"ItemHighlight 1 True False", "ItemHighlight 2 True False",
+                                                "Click 2"}));
+    EXPECT_EQ(LoopMessages(), (std::vector<std::string>{"enter", "init", "exit"}));
+    EXPECT_EQ(GetWindowLong(owner, GWL_WNDPROC), original); // subclassed for the call only
+    EXPECT_EQ(menu->SubclassedWindow(), HWND{0});
+}
+
+TEST_F(PopupMenuShowTest, DismissingReturnsZeroWithoutClick) {
+    menu->AddItem("&Open");
+    Keys({VK_DOWN, VK_ESCAPE});
+    EXPECT_EQ(menu->ShowPopupMenu(0, 0), 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"ItemHighlight 1 True False"}));
+    EXPECT_EQ(GetWindowLong(owner, GWL_WNDPROC), original);
+}
+
+TEST_F(PopupMenuShowTest, AfterCreateSubClassTheCallerKeepsTheSubclassAndNoClickIsRaised) {
+    menu->AddItem("&Open");
+    menu->CreateSubClass(owner);
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(menu->ShowPopupMenu(0, 0, 0, 0, 0, 0, false), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"ItemHighlight 1 True False"}));
+    EXPECT_EQ(menu->SubclassedWindow(), owner);
+    EXPECT_NE(GetWindowLong(owner, GWL_WNDPROC), original);
+}
+
+TEST_F(PopupMenuShowTest, AccessKeysChooseThroughTheMenusAnswer) {
+    menu->AddItem("&Alpha");
+    menu->AddItem("&Beta");
+    menu->InsertItem("&New", Variant(int32_t{1}));
+    Keys({'N'});
+    EXPECT_EQ(menu->ShowPopupMenu(0, 0), 3);
+    EXPECT_EQ(events.back(), "Click 3");
+}
+
+TEST_F(PopupMenuShowTest, SubMenusOpenWithTheirEvent) {
+    menu->AddItem("&File");
+    menu->AddItem("&Open", "", 0, 1);
+    menu->AddItem("&Close", "", 0, 1);
+    Keys({VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(menu->ShowPopupMenu(0, 0), 3);
+    const std::vector<std::string> expected{"MenuExit", "InitPopupMenu 1", "ItemHighlight 2 True False",
+                                            "ItemHighlight 3 True False", "Click 3"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(PopupMenuShowTest, ThePointerChoosesToo) {
+    menu->AddItem("One");
+    menu->AddItem("Two");
+    steps.push_back([this] {
+        user::MenuTracker* t = user::CurrentMenuTracker();
+        ASSERT_NE(t, nullptr);
+        const RECT r = t->innermostItemRects().at(1);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(t->innermostWindow(), &p);
+        screen.Click(p.x, p.y);
+    });
+    EXPECT_EQ(menu->ShowPopupAbsolute(40, 40, 0), 2);
+    EXPECT_EQ(events.back(), "Click 2");
+}
+
+TEST_F(PopupMenuShowTest, ShowingNothingReturnsZeroAtOnce) {
+    EXPECT_EQ(menu->ShowPopupMenu(0, 0), 0);
+    menu->AddItem("One");
+    EXPECT_EQ(menu->ShowPopupMenuAtIndex(0, 0, 0, 0, 0, 0, true, 2), 0);
+    EXPECT_EQ(menu->ShowPopupAbsolute(0, 0, 5), 0);
+    EXPECT_TRUE(Order({WM_ENTERMENULOOP}).empty());
+}
+
+TEST_F(PopupMenuShowTest, TheInstanceOutlivesAHandlerThatReleasesIt) {
+    menu->AddItem("&Open");
+    pcmPopupMenu* raw = menu.get();
+    std::weak_ptr<pcmPopupMenu> watch = menu;
+    raw->Connect("ItemHighlight", [this](host::DispatchObject&, const host::EventInfo&, std::span<Variant>) {
+        menu.reset(); // as a form unloading would
+    });
+    Keys({VK_DOWN, VK_RETURN});
+    EXPECT_EQ(raw->ShowPopupMenu(0, 0), 1);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(GetWindowLong(owner, GWL_WNDPROC), original);
 }
 
 } // namespace
