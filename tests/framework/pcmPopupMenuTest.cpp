@@ -846,3 +846,26 @@ TEST_F(PopupMenuShowTest, TheInstanceOutlivesAHandlerThatReleasesIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PopupMenuShowTest, TheExclusionRectangleIsAvoidedSidewaysOrUpAndDown) {
+    menu->AddItem("One");
+    // The point (10, 10) lies in the rectangle (0, 0) to (50, 30), all in pixels of the owner.
+    for (bool keepLeft : {true, false}) {
+        SCOPED_TRACE(keepLeft);
+        RECT shown{};
+        steps.push_back([&] {
+            GetWindowRect(user::CurrentMenuTracker()->innermostWindow(), &shown);
+            screen.KeyPress(VK_ESCAPE);
+        });
+        EXPECT_EQ(menu->ShowPopupMenu(150, 150, 0, 0, 750, 450, keepLeft), 0);
+        POINT corner{50, 30};
+        ClientToScreen(owner, &corner);
+        // Beside the rectangle at the point's height, or below it at the point's left.
+        EXPECT_EQ(shown.left >= corner.x, keepLeft);
+        EXPECT_EQ(shown.top >= corner.y, !keepLeft);
+    }
+}
+
+} // namespace
