@@ -19,7 +19,6 @@
 
 namespace uxkit2 {
 
-using plat::host::ParamInfo;
 using plat::host::Variant;
 
 namespace {

@@ -37,9 +37,6 @@
 
 namespace uxkit2 {
 
-// Records handed with WM_MEASUREITEM and WM_DRAWITEM (lParam points to one).
-constexpr plat::UINT kOwnerDrawMenu = 1; // ODT_MENU
-
 class pcmPopupMenu : public ISubclass {
   public:
     pcmPopupMenu();

@@ -695,11 +695,11 @@ TEST_F(PopupMenuPixelTest, AGradientNarrowerThanTheIconColumnIsSolid) {
     const int32_t icon = menu->AddItem("Icon", "", 0, 0, 0);
     menu->SetGradientHighlight(true);
     const int H = menu->StandardItemHeight();
-    uxtest::Canvas c(H + 10, H + 4, kFence);
+    uxtest::Canvas c(H + 8, H + 4, kFence); // the item exactly as wide as its icon column
     const RECT r = Row(c, icon, 2, H, ODS_SELECTED, ODA_SELECT);
-    (void)r;
-    std::vector<RECT> rows{RECT{4, 2, c.width() - 4, 2 + H}};
-    ExpectFenceIntact(c, rows);
+    // The bar has no width left beside the icon column: nothing to fill, and nothing outside the item.
+    EXPECT_EQ(c.at(r.right - 1, r.top), GetSysColor(COLOR_MENU));
+    ExpectFenceIntact(c, {r});
 }
 
 TEST_F(PopupMenuPixelTest, ABackgroundPictureIsTiledBehindUnselectedItems) {
