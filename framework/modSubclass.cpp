@@ -21,6 +21,7 @@ struct DispatcherProcedure {
 // The message being dispatched and the previous procedure of its window (process-wide).
 plat::UINT currentMessage = 0;
 plat::WNDPROC currentPrevious = 0;
+plat::LRESULT currentPreprocessed = 0;
 
 std::string WindowKey(plat::HWND h) {
     return std::to_string(h);
@@ -162,6 +163,10 @@ int32_t CurrentMessageId() {
     return static_cast<int32_t>(currentMessage);
 }
 
+plat::LRESULT PreprocessedResult() {
+    return currentPreprocessed;
+}
+
 plat::LRESULT SubclassDispatcher(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
                                  plat::LPARAM lParam) {
     const auto previous = static_cast<plat::WNDPROC>(ReadValue(hwnd, WindowKey(hwnd)));
@@ -183,8 +188,9 @@ plat::LRESULT SubclassDispatcher(plat::HWND hwnd, plat::UINT message, plat::WPAR
         if (!Hold(*subscriber, keep)) continue;
         currentMessage = message;
         currentPrevious = previous;
+        currentPreprocessed = 0;
         if (i == 0 && subscriber->MsgResponse() == emrPreprocess && !previousCalled) {
-            plat::CallWindowProc(previous, hwnd, message, wParam, lParam);
+            currentPreprocessed = plat::CallWindowProc(previous, hwnd, message, wParam, lParam);
             previousCalled = true;
         }
         result = subscriber->WindowProc(hwnd, message, wParam, lParam);

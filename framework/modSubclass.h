@@ -36,6 +36,10 @@ void UnsubscribeMessage(ISubclass* subscriber, plat::HWND hwnd, plat::UINT messa
 plat::LRESULT CallPreviousProcedure(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
                                     plat::LPARAM lParam);
 int32_t CurrentMessageId();
+// For a subscriber inside its WindowProc: what the previous procedure answered when it ran before the
+// subscriber (emrPreprocess), so that a subscriber with nothing to add can give that answer back;
+// 0 when it did not run first. Overwritten by a nested dispatch like the two above.
+plat::LRESULT PreprocessedResult();
 
 // The procedure installed on subscribed windows (its id in this system; registered on first use).
 plat::WNDPROC SubclassDispatcherId();

@@ -296,7 +296,10 @@ void MenuTracker::drawItem(Level& lv, HDC dc, size_t pos, UINT action) {
     FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
     SetBkMode(dc, TRANSPARENT);
     if (e.state & MFS_DEFAULT) SelectObject(dc, bold_);
-    auto [caption, shortcut] = SplitText(e.text);
+    // Named, not bound: a lambda below uses them, which clang refuses for structured bindings.
+    const std::pair<std::string, std::string> texts = SplitText(e.text);
+    const std::string& caption = texts.first;
+    const std::string& shortcut = texts.second;
     const RECT checkBox{r.left, r.top, r.left + metrics_.checkColumn, r.bottom};
     const RECT arrow{r.right - metrics_.arrowColumn, r.top, r.right, r.bottom};
     RECT text{r.left + metrics_.checkColumn + 2, r.top, r.right - metrics_.arrowColumn, r.bottom};

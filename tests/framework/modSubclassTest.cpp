@@ -245,6 +245,24 @@ TEST_F(SubclassTest, ASubscriberSeesTheCurrentMessageAndCanCallThePreviousProced
     uxkit2::UnsubscribeMessage(a.get(), hwnd, WM_SYSCOLORCHANGE);
 }
 
+TEST_F(SubclassTest, APreprocessingSubscriberCanGiveBackTheWindowsAnswer) {
+    auto a = Make("A", uxkit2::emrPreprocess, 7);
+    auto b = Make("B", uxkit2::emrConsume, 8);
+    LRESULT seenByA = -1, seenByB = -1;
+    a->during = [&](HWND, UINT, WPARAM, LPARAM) { seenByA = uxkit2::PreprocessedResult(); };
+    b->during = [&](HWND, UINT, WPARAM, LPARAM) { seenByB = uxkit2::PreprocessedResult(); };
+    uxkit2::SubscribeMessage(a.get(), hwnd, WM_SYSCOLORCHANGE);
+    EXPECT_EQ(SendMessage(hwnd, WM_SYSCOLORCHANGE, 0, 0), 7); // the subscriber's result still wins
+    EXPECT_EQ(seenByA, 1021);
+    // Only the subscriber that the window's procedure ran for sees its answer.
+    uxkit2::SubscribeMessage(b.get(), hwnd, WM_SYSCOLORCHANGE);
+    SendMessage(hwnd, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(seenByB, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"window", "A", "window", "A", "B"}));
+    uxkit2::UnsubscribeMessage(a.get(), hwnd, WM_SYSCOLORCHANGE);
+    uxkit2::UnsubscribeMessage(b.get(), hwnd, WM_SYSCOLORCHANGE);
+}
+
 TEST_F(SubclassTest, SubscribersRemovedOrGoneDuringADispatchAreNotCalled) {
     auto a = Make("A"), b = Make("B"), c = Make("C");
     for (auto* s : {a.get(), b.get(), c.get()})
