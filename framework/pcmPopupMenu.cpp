@@ -8,9 +8,11 @@
 
 #include "uxkit2/core/System.h"
 #include "uxkit2/framework/Error.h"
+#include "uxkit2/framework/LibraryResources.h"
 #include "uxkit2/framework/MenuCaption.h"
 #include "uxkit2/framework/MenuDrawing.h"
 #include "uxkit2/framework/modSubclass.h"
+#include "uxkit2/framework/resPatternBitmap.h"
 #include "uxkit2/host/ClassBuilder.h"
 #include "uxkit2/host/Screen.h"
 #include "uxkit2/text/Text.h"
@@ -46,17 +48,11 @@ bool IsSeparatorCaption(std::string_view display) {
     return display == "-";
 }
 
-// An 8 x 8 checkerboard of the 3D face colour and white, behind checked items with an icon.
-plat::HBITMAP MakePatternBitmap() {
-    plat::WindowDC screen(0);
-    const plat::HBITMAP bitmap = plat::CreateCompatibleBitmap(screen.dc(), 8, 8);
-    plat::OwnedDC dc(plat::CreateCompatibleDC(screen.dc()));
-    plat::ScopedSelect select(dc.get(), bitmap);
-    const plat::COLORREF face = plat::GetSysColor(plat::COLOR_3DFACE);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            plat::SetPixelV(dc.get(), x, y, (x + y) % 2 ? 0xFFFFFF : face);
-    return bitmap;
+// The library's 8 x 8 checkerboard of light grey and white, its grey mapped to the 3D face colour: on
+// displays of few colours a brush of it stands for a face colour lighter than the face.
+plat::HBITMAP LoadPatternBitmap() {
+    return static_cast<plat::HBITMAP>(plat::LoadImage(LibraryInstance(), kPatternBitmapId, plat::IMAGE_BITMAP,
+                                                      0, 0, plat::LR_LOADMAP3DCOLORS));
 }
 
 } // namespace
@@ -69,7 +65,7 @@ pcmPopupMenu::pcmPopupMenu() {
         s.hook = plat::SetWindowsHookEx(plat::WH_KEYBOARD, &pcmPopupMenu::ShortcutHookProc, 0,
                                         plat::GetCurrentThreadId());
     s.list.push_back(this);
-    pattern_.reset(MakePatternBitmap());
+    pattern_.reset(LoadPatternBitmap());
     MakeMeasuringContext();
 }
 
@@ -161,7 +157,7 @@ void pcmPopupMenu::SetImageList(const Variant& vImageList) {
 void pcmPopupMenu::SetHighlightCheckedItems(bool bState) {
     highlightChecked_ = bState;
     if (bState && !pattern_)
-        pattern_.reset(MakePatternBitmap());
+        pattern_.reset(LoadPatternBitmap());
     else if (!bState)
         pattern_.reset();
 }
