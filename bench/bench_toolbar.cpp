@@ -272,8 +272,10 @@ struct RepaintMarks {
     }
 };
 
-// 40 buttons with images in one row, flat, so that the hot look shows.
+// 40 buttons with images in one row, flat, so that the hot look shows, on a form wide enough to show
+// them all.
 void FillForHover(ToolbarSession& session) {
+    plat::MoveWindow(session.form->hWnd(), 0, 0, 1200, 300, plat::TRUE);
     session.toolbar->SetAppearance(uxkit2::ccaFlat);
     session.Fill(40, [](uxkit2::Buttons& buttons, int i) {
         buttons.Add("", "", "", uxkit2::tbsyNormal, Key('i', i % 8));
