@@ -244,6 +244,8 @@ void rkxToolbar::ReadProperties(PropertyBag& bag) {
     imageList_ = nullptr;
     ResolveImageList();
     try {
+        // Once at the end, rather than a look at every caption for each value read.
+        FlagHold hold(readingButtons_);
         ReadButtons(bag);
     } catch (...) {
         Redraw = true;
@@ -380,6 +382,7 @@ void rkxToolbar::Resize() {
 
 void rkxToolbar::Terminate() {
     RemoveKeyboardClient(this);
+    keyboardClient_ = false;
     StopTimers();
     tip_.reset();
     TerminateCommon();
@@ -535,7 +538,13 @@ void rkxToolbar::ResolveImageList() {
 
 void rkxToolbar::ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) {
     PropertyChanged("ButtonCount");
-    UpdateKeyboardClient();
+    // Only this button changed: a caption with an access key asks for the hook, and only a caption
+    // without one can take the last one away.
+    if (button && button->Caption().find('&') != std::string::npos) {
+        if (!keyboardClient_) UpdateKeyboardClient();
+    } else if (keyboardClient_ || !button) {
+        UpdateKeyboardClient();
+    }
     if (!button) return;
     const int16_t index = button->Index();
     const bool placed = index >= 1 && index <= pButtons_->Count() && pButtons_->Item(index) == button;
@@ -547,19 +556,19 @@ void rkxToolbar::ButtonPropertyChanged(const std::shared_ptr<Button>& button, bo
 
 void rkxToolbar::ButtonAdded() {
     PropertyChanged("ButtonCount");
-    UpdateKeyboardClient();
+    if (!keyboardClient_) UpdateKeyboardClient();
     Refresh();
 }
 
 void rkxToolbar::ButtonDeleted() {
     PropertyChanged("ButtonCount");
-    UpdateKeyboardClient();
+    // The button gone may have held the only access key.
+    if (keyboardClient_) UpdateKeyboardClient();
     Refresh();
 }
 
 void rkxToolbar::ButtonMoved() {
     PropertyChanged("ButtonCount");
-    UpdateKeyboardClient();
     Refresh();
 }
 
@@ -831,6 +840,7 @@ void rkxToolbar::StopTimers() {
 }
 
 void rkxToolbar::UpdateKeyboardClient() {
+    if (readingButtons_) return;
     bool wanted = false;
     if (UserMode() && pButtons_)
         for (const std::shared_ptr<Button>& b : *pButtons_)
@@ -843,6 +853,7 @@ void rkxToolbar::UpdateKeyboardClient() {
         AddKeyboardClient(this);
     else
         RemoveKeyboardClient(this);
+    keyboardClient_ = wanted;
 }
 
 plat::HWND rkxToolbar::TopParentWindow() {
@@ -868,7 +879,7 @@ bool rkxToolbar::OfferAccessKey(int virtualKey) {
 
 std::shared_ptr<Button> rkxToolbar::ButtonAt(int16_t position) const {
     if (!pButtons_ || position < 1 || position > pButtons_->Count()) return nullptr;
-    return pButtons_->Item(position);
+    return pButtons_->begin()[position - 1];
 }
 
 int16_t rkxToolbar::HitTest(int32_t X, int32_t Y) const {

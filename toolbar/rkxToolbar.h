@@ -282,6 +282,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     bool inDoubleClick_ = false;
     bool inForceClick_ = false;
     bool lettingGo_ = false;
+    bool keyboardClient_ = false; // registered with the keyboard hook
+    bool readingButtons_ = false;
     std::unique_ptr<frmTooltip> tip_;
     std::shared_ptr<plat::host::HostTimer> tmrTip_;
     std::shared_ptr<plat::host::HostTimer> tmrButtonTimeOut_;

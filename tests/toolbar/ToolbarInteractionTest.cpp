@@ -506,3 +506,52 @@ TEST_F(ToolbarInput, CancelledDragLeavesTheToolbarWhereItWas) {
     EXPECT_EQ(ext->Align(), vbAlignTop);
     EXPECT_EQ(ext->Top(), top);
 }
+
+// A drop-down button without menu items: its main part clicks with the sound, its arrow part (the last
+// 11 pixels) raises ButtonDropDownClick without it, and only the part pressed looks pushed.
+TEST_F(ToolbarInput, DropDownButtonMainAndArrowParts) {
+    Buttons({tbsyDropDown});
+    const int arrowX = B(1)->Left() + B(1)->Width() - 5, mainX = B(1)->Left() + 5;
+    const int arrowFrameX = B(1)->Left() + B(1)->Width() - 6, mainFrameX = B(1)->Left() + 8;
+    Record();
+    const size_t sounds = Clicks();
+    MoveTo(arrowX, 13);
+    input.MouseDown();
+    EXPECT_TRUE(bar->DropDownPressed());
+    EXPECT_EQ(Px(arrowFrameX, 2), kSh); // the arrow part in, the main part out
+    EXPECT_EQ(Px(mainFrameX, 2), kHi);
+    input.MouseUp();
+    EXPECT_FALSE(bar->DropDownPressed());
+    EXPECT_EQ(Clicks(), sounds);
+    input.AdvanceClock(1000);
+    MoveTo(mainX, 13);
+    input.MouseDown();
+    EXPECT_EQ(Px(arrowFrameX, 2), kHi);
+    EXPECT_EQ(Px(mainFrameX, 2), kSh);
+    input.MouseUp();
+    EXPECT_EQ(Clicks(), sounds + 1);
+    const std::string a = std::to_string(arrowX), m = std::to_string(mainX);
+    EXPECT_EQ(
+        events,
+        (Events{"MouseMove(0, 0, " + a + ", 13)", "ButtonMouseOver(B1)", "MouseDown(1, 0, " + a + ", 13)",
+                "MouseUp(1, 0, " + a + ", 13)", "ButtonDropDownClick(B1)", "MouseMove(0, 0, " + m + ", 13)",
+                "MouseDown(1, 0, " + m + ", 13)", "MouseUp(1, 0, " + m + ", 13)", "ButtonClick(B1)"}));
+}
+
+TEST(ToolbarKeyboard, OnlyARunningToolbarWithAnAccessKeyListensToTheKeyboard) {
+    plat::System sys;
+    Types();
+    for (bool userMode : {false, true}) {
+        auto form = Form::Create("frmMain", userMode);
+        auto bar =
+            std::dynamic_pointer_cast<rkxToolbar>(form->Add("UxKit2.rkxToolbar", "Toolbar1")->Object());
+        auto b = bar->Buttons()->Add(Variant::Missing(), "", "&Go");
+        EXPECT_EQ(KeyboardHookInstalled(), userMode);
+        b->SetCaption("Go");
+        EXPECT_FALSE(KeyboardHookInstalled());
+        b->SetCaption("&Go");
+        EXPECT_EQ(KeyboardHookInstalled(), userMode);
+        form->Unload();
+        EXPECT_FALSE(KeyboardHookInstalled());
+    }
+}
