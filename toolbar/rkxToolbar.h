@@ -12,17 +12,17 @@
 // host for the height its rows need and paints again at the height it actually got, so a host that
 // cannot give exactly that height (twips rounding, a clamped size) does not start another round.
 //
-// Under the mouse (the interaction state lives in the toolbar): the button under the pointer is drawn
-// hot when the pointer enters it, a left press draws it pushed, and dragging off and back draws it
-// normal and pushed again; the release over a button clicks it: a check button toggles, a group
-// button presses itself and lets the rest of its run of group buttons up, any other raises ButtonClick,
-// all with the click sound. Hot tracking ends within 100 ms of the pointer leaving the window
-// (tmrButtonTimeOut), and a pointer resting 500 ms on a button with a ToolTipText shows its tip
+// Under the mouse the button under the pointer is drawn hot when the pointer enters it, a left press draws it
+// pushed, and dragging off and back draws it normal and pushed again; the release over a button clicks it: a
+// check button toggles, a group button presses itself and lets the rest of its run of group buttons up, any
+// other raises ButtonClick, all with the click sound. Hot tracking ends within 100 ms of the pointer leaving
+// the window (tmrButtonTimeOut), and a pointer resting 500 ms on a button with a ToolTipText shows its tip
 // (tmrTip). A double click on a button is no second click; over an empty place or a separator it is
-// DblClick, and the release that ends it raises nothing. The mouse buttons other than the left one
-// click nothing on buttons: the right one raises ButtonRightClick, the middle one only lets the
-// button up. Alt with a caption's access key clicks that button (the thread keyboard hook, while any
-// caption has an "&"), and dragging a drag handle moves the toolbar to the nearer edge of its form.
+// DblClick, and the release that ends it raises nothing. Only the left button pushes a button down,
+// so only its release clicks one: the right one raises ButtonRightClick, the middle one only lets the
+// button up (over an empty place the right one raises RightClick, the middle one Click). Alt with a caption's
+// access key clicks that button (the thread keyboard hook, while any caption has an "&"), and dragging a drag
+// handle moves the toolbar to the nearer edge of its form.
 //
 // Menus (the arrow part of a drop-down button with menu items, menu buttons, the customise button) go
 // to OpenButtonMenu, which shows nothing yet; floating and the customise dialog likewise do not exist
