@@ -2,7 +2,8 @@
 // - a complete Refresh of 40 mixed buttons (captions, images, separators, drop-downs, check buttons)
 //   wrapping onto two rows, next to filling the toolbar's whole surface and pushing it to the window:
 //   "ratio" is refresh over fill;
-// - RefreshButton of one button next to that complete Refresh: "percent_of_refresh";
+// - RefreshButton of one button, which shows only that button's rectangle, next to that complete
+//   Refresh: "percent_of_refresh";
 // - a complete Refresh of N plain buttons with images, at N = 50 and 500: "us_per_button" should be
 //   the same for both;
 // - Load of a saved layout of 200 buttons in the reverse of their order (repainting held off), next to

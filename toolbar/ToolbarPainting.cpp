@@ -1,9 +1,14 @@
 #include "uxkit2/toolbar/ToolbarPainting.h"
 
+#include <exception>
+
+#include "uxkit2/comctl/ImageList.h"
 #include "uxkit2/framework/modImageLists.h"
 #include "uxkit2/framework/resDropDownBitmap.h"
 #include "uxkit2/gdi/GdiScopes.h"
+#include "uxkit2/host/Extender.h"
 #include "uxkit2/host/Variant.h"
+#include "uxkit2/imagelist/rkxImageList.h"
 #include "uxkit2/text/Text.h"
 
 namespace uxkit2 {
@@ -42,6 +47,17 @@ void PaintArrow(const ButtonCanvas& c, bool enabled, int x, int y) {
                                         kArrowMask);
 }
 
+// The drop-down arrow part's arrow: copied from a patch where it can be, painted otherwise.
+void PaintDropDownArrow(const ButtonCanvas& c, const ToolbarLook& look, bool enabled, int x, int y,
+                        const plat::RECT& part) {
+    // Inside the part's frame, whose style is at most two pixels deep.
+    const plat::RECT face{part.left + 2, part.top + 2, part.right - 2, part.bottom - 2};
+    if (c.arrows && c.arrow && c.painter &&
+        c.arrows->Copy(c.hdc, c.arrow, c.painter, TranslateColour(look.BackColor), enabled, x, y, face))
+        return;
+    PaintArrow(c, enabled, x, y);
+}
+
 void WriteText(plat::HDC hdc, int x, int y, const std::string& text, uint32_t colour) {
     const plat::COLORREF rgb = TranslateColour(colour);
     if (rgb == plat::CLR_INVALID) return;
@@ -58,15 +74,17 @@ struct ImagePlace {
 ImagePlace PlaceImage(const ButtonCanvas& c, const ToolbarLook& look, const Button& b, bool pushed,
                       bool hovered, int bw, int press, int mw) {
     ImagePlace p;
-    if (!c.imageList) return p;
+    if (!c.images || !c.images->list) return p;
     const plat::host::Variant* picture = &b.Picture();
     if (hovered && !IsNoPicture(b.PictureOver())) picture = &b.PictureOver();
     if ((pushed || IsCheckedLook(b)) && !IsNoPicture(b.PictureDown())) picture = &b.PictureDown();
-    p.n = ImageIndexFromKey(c.imageList, *picture);
-    if (p.n == 0 || !GetListIconSize(c.imageList, p.iw, p.ih)) {
+    p.n = c.images->IndexOf(*picture);
+    if (p.n == 0 || !c.images->sized) {
         p.n = 0;
         return p;
     }
+    p.iw = c.images->width;
+    p.ih = c.images->height;
     const int L = b.Left(), T = b.Top(), H = b.Height();
     const bool captioned = !b.Caption().empty();
     p.x = L + (mw - p.iw) / 2;
@@ -192,6 +210,72 @@ void PaintSeparatorOrHandle(const ButtonCanvas& c, const ToolbarLook& look, cons
 
 } // namespace
 
+bool ArrowPatches::Copy(plat::HDC hdc, const plat::Picture* arrow, pcmPainting* painter,
+                        plat::COLORREF faceColour, bool enabled, int x, int y, const plat::RECT& face) {
+    // The disabled look draws its highlight a pixel to the right and below the arrow's shape.
+    const int w = kDropDownArrowWidth + 1, h = kDropDownArrowHeight + 1;
+    if (faceColour == plat::CLR_INVALID || x < face.left || y < face.top || x + w > face.right ||
+        y + h > face.bottom)
+        return false;
+    Patch& p = patches_[enabled ? 1 : 0];
+    const plat::COLORREF highlight = plat::GetSysColor(plat::COLOR_3DHIGHLIGHT);
+    const plat::COLORREF shadow = plat::GetSysColor(plat::COLOR_3DSHADOW);
+    if (!p.dc || p.face != faceColour || p.highlight != highlight || p.shadow != shadow || p.arrow != arrow) {
+        p = Patch();
+        plat::MemoryDC dc(hdc, w, h);
+        if (!dc.bitmap()) return false;
+        const plat::GdiObject brush(plat::CreateSolidBrush(faceColour));
+        const plat::RECT all{0, 0, w, h};
+        plat::FillRect(dc.dc(), &all, static_cast<plat::HBRUSH>(brush.get()));
+        if (enabled)
+            painter->PaintTransparentPicture(dc.dc(), arrow, 0, 0, kDropDownArrowWidth, kDropDownArrowHeight,
+                                             0, 0, kArrowMask);
+        else
+            painter->PaintDisabledPicture(dc.dc(), arrow, 0, 0, kDropDownArrowWidth, kDropDownArrowHeight, 0,
+                                          0, kArrowMask);
+        p = Patch{std::move(dc), faceColour, highlight, shadow, arrow};
+    }
+    return plat::BitBlt(hdc, x, y, w, h, p.dc.dc(), 0, 0, plat::SRCCOPY) != 0;
+}
+
+void ButtonImages::Resolve(const plat::host::ObjectRef& imageList) {
+    list = imageList;
+    own = nullptr;
+    handle = 0;
+    if (list) {
+        const plat::host::DispatchObject* object = list.get();
+        if (const auto* site = dynamic_cast<const plat::host::Extender*>(object))
+            object = site->Object().get();
+        own = dynamic_cast<const rkxImageList*>(object);
+    }
+    if (!own) {
+        sized = GetListIconSize(list, width, height);
+        return;
+    }
+    handle = static_cast<plat::HANDLE>(own->hImageList());
+    sized = plat::ImageList_GetIconSize(handle, &width, &height) != 0;
+    if (!sized) width = height = 0;
+}
+
+int32_t ButtonImages::IndexOf(const plat::host::Variant& picture) const {
+    try {
+        // Numbers never reach the list; only a key is looked up.
+        if (!own || picture.HoldsNumber() || plat::host::ReadAsNumber(picture) != 0)
+            return ImageIndexFromKey(list, picture);
+        return own->ItemIndex(picture) + 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void ButtonImages::Draw(plat::HDC hdc, int n, int x, int y, bool enabled, bool ghosted,
+                        plat::OLE_COLOR ghostColour, bool runMode) const {
+    if (own)
+        DrawImageListIcon(hdc, handle, n - 1, x, y, enabled, false, ghosted, ghostColour, kNoColour);
+    else
+        DrawListImage(hdc, list, n, x, y, enabled, ghosted, ghostColour, runMode);
+}
+
 std::string StripAccessKeyMarks(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -236,7 +320,12 @@ void PaintToolbarButton(const ButtonCanvas& c, const ToolbarLook& look, const Bu
     const int L = b.Left(), T = b.Top(), W = b.Width(), H = b.Height();
     const bool checked = IsCheckedLook(b);
     const int press = (pushed ? 1 : 0) + static_cast<int>(b.Value());
-    FillSolid(c.hdc, L, T, W, H, look.BackColor);
+    if (c.face) {
+        const plat::RECT all = plat::MakeRect(L, T, W, H);
+        plat::FillRect(c.hdc, &all, c.face);
+    } else {
+        FillSolid(c.hdc, L, T, W, H, look.BackColor);
+    }
 
     const bool wasBold = c.font && c.font->Bold();
     if (c.font && checked && look.BoldOnChecked) c.font->SetBold(true);
@@ -259,8 +348,9 @@ void PaintToolbarButton(const ButtonCanvas& c, const ToolbarLook& look, const Bu
             Frame(c.hdc, look, L + mw, T, kArrowPartWidth, H,
                   FrameStyle(look, c.runMode, c.dropDownPressed, checked, hovered));
             const int shift = c.dropDownPressed ? 1 : 0;
-            PaintArrow(c, arrowEnabled, L + mw + (kArrowPartWidth - kDropDownArrowWidth) / 2 + shift,
-                       T + (H - kDropDownArrowHeight) / 2 + shift);
+            PaintDropDownArrow(
+                c, look, arrowEnabled, L + mw + (kArrowPartWidth - kDropDownArrowWidth) / 2 + shift,
+                T + (H - kDropDownArrowHeight) / 2 + shift, plat::MakeRect(L + mw, T, kArrowPartWidth, H));
         }
         if (customise) {
             if (c.vertical)
@@ -272,8 +362,8 @@ void PaintToolbarButton(const ButtonCanvas& c, const ToolbarLook& look, const Bu
         } else {
             const ImagePlace image = PlaceImage(c, look, b, pushed, hovered, bw, press, mw);
             if (image.n != 0)
-                DrawListImage(c.hdc, c.imageList, image.n, image.x, image.y, c.enabled && b.Enabled(),
-                              b.Ghosted(), look.HighlightColor, c.runMode);
+                c.images->Draw(c.hdc, image.n, image.x, image.y, c.enabled && b.Enabled(), b.Ghosted(),
+                               look.HighlightColor, c.runMode);
             if (!b.Caption().empty() && c.measure) {
                 if (c.vertical)
                     PaintVerticalCaption(c, look, b, hovered, image, press);

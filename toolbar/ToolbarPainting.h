@@ -15,6 +15,7 @@
 #include "uxkit2/framework/ColourRoles.h"
 #include "uxkit2/framework/modGDI.h"
 #include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/gdi/GdiScopes.h"
 #include "uxkit2/gdi/Picture.h"
 #include "uxkit2/host/DispatchObject.h"
 #include "uxkit2/host/StdFont.h"
@@ -57,6 +58,46 @@ struct ToolbarLook : ColourRoles {
     bool HotTracking = false;
 };
 
+class rkxImageList;
+
+// The image list the buttons draw from, looked up once per repaint rather than once per button: the
+// library's own list is asked directly for its keys and its platform list; any other list is reached
+// late-bound, as modImageLists does.
+struct ButtonImages {
+    plat::host::ObjectRef list;
+    const rkxImageList* own = nullptr;
+    plat::HANDLE handle = 0; // of the library's own list
+    // The size of the list's images; false (and 0 x 0) when it cannot be had.
+    bool sized = false;
+    int width = 0, height = 0;
+
+    void Resolve(const plat::host::ObjectRef& imageList);
+    // The 1-based image number a picture reference names, 0 for none; never raises.
+    int32_t IndexOf(const plat::host::Variant& picture) const;
+    // Draws image n (1-based), as DrawListImage does.
+    void Draw(plat::HDC hdc, int n, int x, int y, bool enabled, bool ghosted, plat::OLE_COLOR ghostColour,
+              bool runMode) const;
+};
+
+// The drop-down arrow as the transparent painting leaves it on a button's face, enabled and disabled,
+// kept for the face colour and the system colours it was made in: painting the arrow makes several
+// work pictures each time, copying it makes none.
+class ArrowPatches {
+  public:
+    // Copies the arrow to (x, y) over a face of the colour, when the patch lies wholly within `face`
+    // (where nothing but the face colour is under it); false when the arrow is to be painted directly.
+    bool Copy(plat::HDC hdc, const plat::Picture* arrow, pcmPainting* painter, plat::COLORREF faceColour,
+              bool enabled, int x, int y, const plat::RECT& face);
+
+  private:
+    struct Patch {
+        plat::MemoryDC dc;
+        plat::COLORREF face = plat::CLR_INVALID, highlight = 0, shadow = 0;
+        const plat::Picture* arrow = nullptr;
+    };
+    Patch patches_[2]; // disabled, enabled
+};
+
 // Width and height of a text in the font currently selected for captions.
 using CaptionMeasure = std::function<plat::SIZE(const std::string& text)>;
 
@@ -67,8 +108,12 @@ struct ButtonCanvas {
     bool enabled = true; // the toolbar's own state
     bool runMode = true;
     bool dropDownPressed = false;
-    plat::host::ObjectRef imageList;
+    const ButtonImages* images = nullptr;
     const plat::Picture* arrow = nullptr;
+    // Copies of the arrow, when the toolbar keeps them.
+    ArrowPatches* arrows = nullptr;
+    // A brush of the look's back colour that the toolbar keeps; 0 fills with a brush made each time.
+    plat::HBRUSH face = 0;
     pcmPainting* painter = nullptr;
     pcmDottedGDI* dotted = nullptr;
     // The caption font; made bold for the paint of a checked button when BoldOnChecked.

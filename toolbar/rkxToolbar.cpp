@@ -392,6 +392,11 @@ void rkxToolbar::Terminate() {
     painter_.reset();
     dotted_.reset();
     dropDownPicture_.reset();
+    images_ = ButtonImages();
+    canvas_ = ButtonCanvas();
+    arrows_ = ArrowPatches();
+    faceBrush_.reset();
+    faceColour_ = plat::CLR_INVALID;
 }
 
 void rkxToolbar::About() {
@@ -633,11 +638,11 @@ int rkxToolbar::PaintAll() {
     const plat::HDC dc = s->hDC();
     const int W = s->ScaleWidth(), H = s->ScaleHeight();
     ResolveImageList();
+    images_.Resolve(imageList_);
     Painting = true;
     accessKeys_.clear();
     s->SetBackColor(look_.BackColor);
     s->Cls();
-    FillSolid(dc, -1, -1, W + 2, H + 2, look_.BackColor);
     const int bw = BorderWidth(look_.BorderStyle);
     auto extender = GetExtender();
     const int topLine = extender && extender->Align() == vbAlignTop && extender->Top() == 0 &&
@@ -658,6 +663,7 @@ int rkxToolbar::PaintAll() {
         look_.ButtonSize = ToExtent(vertical_ ? W - 2 * inner : H - (2 * inner + topLine));
         extent = look_.ButtonSize;
     }
+    PrepareCanvas();
     int rows = 1;
     if (vertical_)
         LayoutVertical(bw, extent);
@@ -755,7 +761,10 @@ int rkxToolbar::MainExtent(const Button& b, int extent) {
     }
     if (look_.Style == tbsFixed && look_.FixedSize > 0) return look_.FixedSize;
     int iw = 0, ih = 0;
-    if (imageList_ && HasPicture(b) && !GetListIconSize(imageList_, iw, ih)) iw = ih = 0;
+    if (images_.list && images_.sized && HasPicture(b)) {
+        iw = images_.width;
+        ih = images_.height;
+    }
     const int arrow = b.Style() == tbsyDropDown ? kArrowPartWidth : 0;
     ControlSurface* s = Surface();
     int size = 0;
@@ -779,29 +788,36 @@ int rkxToolbar::MainExtent(const Button& b, int extent) {
     return std::max(size, extent) + arrow;
 }
 
-ButtonCanvas rkxToolbar::Canvas() {
+void rkxToolbar::PrepareCanvas() {
     ControlSurface* s = Surface();
-    ButtonCanvas c;
+    ButtonCanvas& c = canvas_;
     c.hdc = s->hDC();
     c.vertical = vertical_;
     c.enabled = s->Enabled();
     c.runMode = UserMode();
     c.dropDownPressed = dropDownPressed_;
-    c.imageList = imageList_;
+    c.images = &images_;
     c.arrow = dropDownPicture_.get();
+    c.arrows = &arrows_;
+    // Kept for the colour: every button fills its face on every repaint.
+    const plat::COLORREF face = TranslateColour(look_.BackColor);
+    if (face != faceColour_) {
+        faceBrush_ = plat::GdiObject(face == plat::CLR_INVALID ? 0 : plat::CreateSolidBrush(face));
+        faceColour_ = face;
+    }
+    c.face = static_cast<plat::HBRUSH>(faceBrush_.get());
     c.painter = painter_.get();
     c.dotted = dotted_.get();
     c.font = Font();
     c.verticalFont = &verticalFont_;
     c.measure = [s](const std::string& text) { return plat::SIZE{s->TextWidth(text), s->TextHeight(text)}; };
-    return c;
 }
 
 void rkxToolbar::PaintButton(size_t position, bool pushed, bool hovered) {
     const std::shared_ptr<Button> b = pButtons_->Item(static_cast<int16_t>(position));
     const bool wasPainting = Painting;
     Painting = true;
-    PaintToolbarButton(Canvas(), look_, *b, pushed, hovered);
+    PaintToolbarButton(canvas_, look_, *b, pushed, hovered);
     Painting = wasPainting;
 }
 
@@ -812,8 +828,14 @@ void rkxToolbar::RefreshButton(const Variant& Index, bool IsPushed, bool IsHover
     if (!Redraw) return;
     ControlSurface* s = Surface();
     if (!s || !s->hDC()) return;
+    if (!inRefresh_ || !canvas_.hdc) {
+        images_.Resolve(imageList_);
+        PrepareCanvas();
+    }
     PaintButton(static_cast<size_t>(p), IsPushed, IsHovered);
-    if (!inRefresh_) s->Refresh();
+    // Only the button's own rectangle changed: the rest of the window need not be shown again.
+    const std::shared_ptr<Button> b = pButtons_->Item(p);
+    if (!inRefresh_) s->Refresh(plat::MakeRect(b->Left(), b->Top(), b->Width(), b->Height()));
 }
 
 // ---- mouse, keyboard and tips ---------------------------------------------------------------------

@@ -86,7 +86,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     // ---- methods ----
     // Lays out and paints every button; never raises.
     void Refresh() override;
-    // Repaints one button at its current place; 35600 "Index out of bounds" when Index names none.
+    // Repaints one button at its current place and shows only its rectangle; 35600 "Index out of
+    // bounds" when Index names none.
     void RefreshButton(const plat::host::Variant& Index, bool IsPushed = false, bool IsHovered = false);
     void About();
     // The first visible button, in collection order, whose rectangle holds the point (client pixels,
@@ -210,7 +211,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     bool SizesItself() const;
     void PaintButton(size_t position, bool pushed, bool hovered);
     void ResolveImageList();
-    ButtonCanvas Canvas();
+    // What every button's picture needs, gathered once per repaint into canvas_.
+    void PrepareCanvas();
 
     // The value name Save and Load use; empty once the reason there is none has been reported.
     std::string LayoutValueName(const std::string& KeyPath, const std::string& KeyName,
@@ -268,6 +270,9 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     // The saved name of the image list, until it can be found on the form.
     std::string imageListName_;
 
+    // The image list as the last repaint found it.
+    ButtonImages images_;
+    ButtonCanvas canvas_;
     std::shared_ptr<uxkit2::Buttons> pButtons_;
     std::vector<std::pair<int16_t, int32_t>> accessKeys_;
     bool vertical_ = false;
@@ -292,6 +297,10 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     std::unique_ptr<pcmDottedGDI> dotted_;
     std::unique_ptr<clsLogFont> verticalFont_;
     plat::PicturePtr dropDownPicture_;
+    ArrowPatches arrows_;
+    // The buttons' face brush, of faceColour_.
+    plat::GdiObject faceBrush_;
+    plat::COLORREF faceColour_ = plat::CLR_INVALID;
 };
 
 } // namespace uxkit2

@@ -119,6 +119,24 @@ void ExpandPattern(const uint32_t row8[8], int deviceX, int n, uint32_t* out) {
         out[i] = row8[(deviceX + i) & 7];
 }
 
+// The row buffers of the raster operations, kept from one operation to the next: a control repaints
+// with many small operations (a pattern here, a copy there), and its repaint should not allocate once
+// the buffers have grown to its widest row. An operation never starts another, so one set serves all.
+struct RowBuffers {
+    std::vector<uint32_t> pat, src, tmp;
+};
+
+RowBuffers& KeptRowBuffers() {
+    thread_local RowBuffers buffers;
+    return buffers;
+}
+
+// A buffer of at least n pixels; what it held is overwritten before it is read.
+std::vector<uint32_t>& AtLeast(std::vector<uint32_t>& buffer, int n) {
+    if (buffer.size() < static_cast<size_t>(n)) buffer.resize(n);
+    return buffer;
+}
+
 // Runs one raster operation over a device rectangle of a DC's surface. `source` gives the source
 // pixels of each row in the destination's representation (nullptr when the operation has none).
 template <class SourceRow>
@@ -127,7 +145,10 @@ void RunRop(DC& dc, Bitmap& bm, const RECT& r, const Brush* brush, uint8_t rop, 
     if (n <= 0 || r.height() <= 0) return;
     bool usesP = RopUsesPattern(rop), usesS = RopUsesSource(rop);
     bool indexed = IsIndexed(bm);
-    std::vector<uint32_t> pat(usesP ? n : 0), src(usesS ? n : 0), tmp(indexed ? n : 0);
+    RowBuffers& kept = KeptRowBuffers();
+    std::vector<uint32_t>& pat = AtLeast(kept.pat, usesP ? n : 0);
+    std::vector<uint32_t>& src = AtLeast(kept.src, usesS ? n : 0);
+    std::vector<uint32_t>& tmp = AtLeast(kept.tmp, indexed ? n : 0);
     RowFn fn = kRowFns[rop];
     uint32_t row8[8];
     int lastPatternRow = -1;

@@ -227,6 +227,14 @@ void ControlSurface::Refresh() {
     UpdateWindow(hwnd_);
 }
 
+void ControlSurface::Refresh(const RECT& area) {
+    if (!hwnd_) return;
+    const RECT part = IntersectRects(area, RECT{0, 0, size_.cx, size_.cy});
+    if (part.empty()) return;
+    InvalidateRect(hwnd_, &part, FALSE);
+    UpdateWindow(hwnd_);
+}
+
 double ControlSurface::ScaleX(double value, int from, int to) {
     auto toTwips = [](double v, int mode) {
         switch (mode) {

@@ -1,6 +1,7 @@
 // A control's drawing surface: its child window and the persistent image behind it.
 //
-// The control draws into the image (hDC) and pushes it to the window with Refresh; the window's own
+// The control draws into the image (hDC) and pushes it to the window with Refresh, the whole image or
+// one rectangle of it: what is drawn shows on the screen only where it was pushed. The window's own
 // repaints are served from the image without calling the control. The image is the window's own
 // surface, drawn through a surface context, so a control holds one picture, not two. The surface also keeps
 // what the host surface offers a control: back and fore colour, font, text position, enabled state, mouse
@@ -101,6 +102,10 @@ class ControlSurface {
     void Print(const std::string& text);
     // Pushes the image to the window now.
     void Refresh();
+    // Pushes one rectangle of the image (pixels, clipped to the image) to the window now; the rest of
+    // the window keeps what it showed. A part that would need to be pushed anyway (the window was
+    // invalid there) goes with it.
+    void Refresh(const RECT& area);
 
     // Converts between twips, pixels and HiMetric (vbTwips, vbPixels, vbHimetric).
     static double ScaleX(double value, int from, int to);

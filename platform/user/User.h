@@ -600,10 +600,12 @@ BOOL SetWindowMaskColour(HWND hwnd, COLORREF colour);
 // A window that keeps its own picture draws straight into its surface, at any time, through a
 // surface context: there is no second image to copy from, and its WM_PAINT has nothing to draw, only
 // PaintDrawnSurface to call. The context covers the whole window, frame included, follows the window
-// when it is resized, draws nothing once the window is gone, and is deleted with DeleteDC.
+// when it is resized, draws nothing once the window is gone, and is deleted with DeleteDC. What it
+// draws reaches the screen when the window is painted: invalidating a part and updating the window
+// shows that part, and the rest of the window stays as the screen last showed it.
 HDC CreateSurfaceDC(HWND hwnd);
-// Ends a paint of a window whose surface already holds its picture: validates the update area and
-// has the screen composed again, as BeginPaint and EndPaint would without drawing anything.
+// Ends a paint of a window whose surface already holds its picture: has the screen composed again
+// where the window was invalid and validates it, as BeginPaint and EndPaint would without drawing.
 BOOL PaintDrawnSurface(HWND hwnd);
 
 // ---- cursors ------------------------------------------------------------------------------------

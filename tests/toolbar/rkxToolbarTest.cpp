@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/Canvas.h"
+#include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/framework/Library.h"
 #include "uxkit2/gdi/GdiScopes.h"
 #include "uxkit2/host/ControlSurface.h"
@@ -253,6 +254,46 @@ TEST_F(ToolbarControl, RefreshButtonChecksItsIndex) {
         }
     }
     EXPECT_NO_THROW(t.RefreshButton("open", true, true));
+}
+
+TEST_F(ToolbarControl, RefreshButtonShowsOnlyItsButtonsRectangle) {
+    auto x = Place(200, 26);
+    rkxToolbar& t = Control(x);
+    Paint(t);
+    t.Buttons()->Add("", "a", "One");
+    const std::shared_ptr<Button> b = t.Buttons()->Add("", "b", "Two", tbsyDropDown);
+    t.Buttons()->Add("", "c", "Three");
+    form->Show();
+    plat::HeadlessBackend& screen = sys.service<plat::HeadlessBackend>();
+    ControlSurface& s = *t.Surface();
+    // A sentinel over the whole image, on the screen too; then one button is repainted.
+    constexpr COLORREF kSentinel = RGB(0, 200, 0);
+    const plat::RECT all{0, 0, s.ScaleWidth(), s.ScaleHeight()};
+    const plat::GdiObject sentinel(plat::CreateSolidBrush(kSentinel));
+    plat::FillRect(s.hDC(), &all, sentinel.get());
+    s.Refresh();
+    screen.Pump();
+    t.RefreshButton("b", true, false);
+    screen.Pump();
+    int inside = 0, insideShownAsDrawn = 0, insidePainted = 0, outsideChanged = 0;
+    for (int py = 0; py < all.bottom; ++py)
+        for (int px = 0; px < all.right; ++px) {
+            plat::POINT p{px, py};
+            plat::ClientToScreen(s.hWnd(), &p);
+            const COLORREF shown = screen.ScreenPixel(p.x, p.y);
+            if (px >= b->Left() && px < b->Left() + b->Width() && py >= b->Top() &&
+                py < b->Top() + b->Height()) {
+                ++inside;
+                insideShownAsDrawn += shown == Pixel(t, px, py);
+                insidePainted += shown != kSentinel;
+            } else {
+                outsideChanged += shown != kSentinel;
+            }
+        }
+    EXPECT_EQ(inside, b->Width() * b->Height());
+    EXPECT_EQ(insideShownAsDrawn, inside);
+    EXPECT_EQ(insidePainted, inside); // the face and frame cover the whole button
+    EXPECT_EQ(outsideChanged, 0);
 }
 
 // The frame of a 22 x 22 button at (2, 2), probed on its top and bottom edges: outer top, inner top,
