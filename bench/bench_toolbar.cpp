@@ -9,7 +9,12 @@
 // - Load of a saved layout of 200 buttons in the reverse of their order (repainting held off), next to
 //   sorting the same 200 keys: "ratio";
 // - reading the property bag of a 500-button toolbar, next to reading the same keys and values into a
-//   std::map: "ratio".
+//   std::map: "ratio";
+// - the pointer swept across 40 buttons, one move onto each, next to as many moves over a plain window:
+//   "ratio", and "repainted_per_move", the buttons whose pixels changed (the one left and the one
+//   entered: 2);
+// - moves inside one button, next to HitTest alone at the same points: "ratio", and "repainted", the
+//   buttons whose pixels changed in all (0).
 // Times are the thread's processor time, so that other work on a shared machine weighs on neither side.
 #include <benchmark/benchmark.h>
 
@@ -239,6 +244,122 @@ void BM_ReadBagAgainstMap(benchmark::State& state) {
     state.counters["ratio"] = readSeconds / mapSeconds;
 }
 
+// The client point (x, y) of the toolbar in screen pixels.
+plat::POINT OnScreen(const uxkit2::rkxToolbar& toolbar, int x, int y) {
+    plat::POINT p{x, y};
+    plat::ClientToScreen(toolbar.Surface()->hWnd(), &p);
+    return p;
+}
+
+// A mark on a pixel of every button that no painting of a button leaves; the buttons whose mark is gone
+// have been repainted.
+struct RepaintMarks {
+    const uxkit2::rkxToolbar& toolbar;
+    static constexpr plat::COLORREF kMark = plat::RGB(1, 2, 3);
+
+    plat::POINT Spot(int16_t i) const {
+        const auto b = toolbar.Buttons()->Item(i);
+        return {b->Left() + 1, b->Top() + b->Height() / 2};
+    }
+    void Set() const {
+        for (int16_t i = 1; i <= toolbar.Buttons()->Count(); ++i)
+            plat::SetPixelV(toolbar.Surface()->hDC(), Spot(i).x, Spot(i).y, kMark);
+    }
+    int Gone() const {
+        int gone = 0;
+        for (int16_t i = 1; i <= toolbar.Buttons()->Count(); ++i)
+            gone += plat::GetPixel(toolbar.Surface()->hDC(), Spot(i).x, Spot(i).y) != kMark;
+        return gone;
+    }
+};
+
+// 40 buttons with images in one row, flat, so that the hot look shows, on a form wide enough to show
+// them all.
+void FillForHover(ToolbarSession& session) {
+    plat::MoveWindow(session.form->hWnd(), 0, 0, 1200, 300, plat::TRUE);
+    session.toolbar->SetAppearance(uxkit2::ccaFlat);
+    session.Fill(40, [](uxkit2::Buttons& buttons, int i) {
+        buttons.Add("", "", "", uxkit2::tbsyNormal, Key('i', i % 8));
+    });
+}
+
+void BM_HoverSweepAgainstPlainWindow(benchmark::State& state) {
+    ToolbarSession session(1100);
+    FillForHover(session);
+    uxkit2::rkxToolbar& toolbar = *session.toolbar;
+    const int16_t count = toolbar.Buttons()->Count();
+    const int y = toolbar.Buttons()->Item(1)->Top() + 10;
+    std::vector<plat::POINT> points;
+    for (int16_t i = 1; i <= count; ++i) {
+        const auto b = toolbar.Buttons()->Item(i);
+        points.push_back(OnScreen(toolbar, b->Left() + b->Width() / 2, y));
+    }
+    // The plain window lies under the same points once the toolbar's form is out of the way.
+    const plat::HWND plain = plat::CreateWindowEx(0, "Static", "", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0,
+                                                  1200, 400, 0, 0, 0, nullptr);
+    const plat::HWND formWindow = session.form->hWnd();
+    const RepaintMarks marks{toolbar};
+    double sweepSeconds = 0, plainSeconds = 0;
+    int64_t moves = 0, repainted = 0;
+    for (auto _ : state) {
+        plat::SetWindowPos(formWindow, plat::HWND_TOP, 0, 0, 0, 0,
+                           plat::SWP_NOMOVE | plat::SWP_NOSIZE | plat::SWP_NOACTIVATE);
+        session.screen.MouseMove(points.back().x, points.back().y + 200); // off the toolbar
+        for (const plat::POINT& p : points) {
+            marks.Set();
+            const double start = ThreadSeconds();
+            session.screen.MouseMove(p.x, p.y);
+            sweepSeconds += ThreadSeconds() - start;
+            repainted += marks.Gone();
+            ++moves;
+        }
+        plat::SetWindowPos(plain, plat::HWND_TOP, 0, 0, 0, 0,
+                           plat::SWP_NOMOVE | plat::SWP_NOSIZE | plat::SWP_NOACTIVATE);
+        const double start = ThreadSeconds();
+        for (const plat::POINT& p : points)
+            session.screen.MouseMove(p.x, p.y);
+        plainSeconds += ThreadSeconds() - start;
+    }
+    plat::DestroyWindow(plain);
+    state.counters["ratio"] = sweepSeconds / plainSeconds;
+    // The first move of each sweep enters from outside and repaints one button only.
+    state.counters["repainted_per_move"] = static_cast<double>(repainted) / static_cast<double>(moves);
+}
+
+void BM_MovesInsideAButtonAgainstHitTest(benchmark::State& state) {
+    ToolbarSession session(1100);
+    FillForHover(session);
+    uxkit2::rkxToolbar& toolbar = *session.toolbar;
+    const auto b = toolbar.Buttons()->Item(20);
+    const plat::POINT inside[] = {{b->Left() + 4, b->Top() + 5}, {b->Left() + 9, b->Top() + 12}};
+    const plat::POINT first = OnScreen(toolbar, inside[0].x, inside[0].y);
+    session.screen.MouseMove(first.x, first.y); // the button is hot from here on
+    const plat::HWND window = toolbar.Surface()->hWnd();
+    const RepaintMarks marks{toolbar};
+    marks.Set();
+    double moveSeconds = 0, hitSeconds = 0;
+    int found = 0;
+    for (auto _ : state) {
+        // The messages a resting pointer's small moves send, straight to the window.
+        const double start = ThreadSeconds();
+        for (int i = 0; i < 100; ++i) {
+            const plat::POINT& p = inside[i % 2];
+            plat::SendMessage(window, plat::WM_MOUSEMOVE, 0, plat::MAKELPARAM(p.x, p.y));
+        }
+        const double moved = ThreadSeconds();
+        for (int i = 0; i < 100; ++i) {
+            const plat::POINT& p = inside[i % 2];
+            found += toolbar.HitTest(p.x, p.y);
+        }
+        const double hit = ThreadSeconds();
+        moveSeconds += moved - start;
+        hitSeconds += hit - moved;
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["ratio"] = moveSeconds / hitSeconds;
+    state.counters["repainted"] = marks.Gone();
+}
+
 } // namespace
 
 BENCHMARK(BM_ToolbarRefreshAgainstFill)->Unit(benchmark::kMicrosecond);
@@ -246,3 +367,5 @@ BENCHMARK(BM_RefreshButtonAgainstRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RefreshPerButton)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadReversedLayoutAgainstSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadBagAgainstMap)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverSweepAgainstPlainWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovesInsideAButtonAgainstHitTest)->Unit(benchmark::kMicrosecond);

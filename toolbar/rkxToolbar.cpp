@@ -12,8 +12,11 @@
 #include "uxkit2/framework/PropertyReader.h"
 #include "uxkit2/framework/modControlReference.h"
 #include "uxkit2/framework/modImageLists.h"
+#include "uxkit2/framework/modSounds.h"
+#include "uxkit2/framework/modWindowRoutines.h"
 #include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/Extender.h"
+#include "uxkit2/host/Form.h"
 #include "uxkit2/host/HostError.h"
 #include "uxkit2/toolbar/MenuItems.h"
 
@@ -55,6 +58,25 @@ class RedrawHold {
   private:
     bool& redraw_;
     bool saved_;
+};
+
+constexpr int32_t kTipDelay = 500;
+constexpr int32_t kHoverInterval = 100;
+
+bool IsContentButton(CCTBButtonStyleConstants style) {
+    return style != tbsySeparator && style != tbsyDragHandle;
+}
+
+// Sets a flag while it lives and clears it however the scope ends.
+class FlagHold {
+  public:
+    explicit FlagHold(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagHold() { flag_ = false; }
+    FlagHold(const FlagHold&) = delete;
+    FlagHold& operator=(const FlagHold&) = delete;
+
+  private:
+    bool& flag_;
 };
 
 [[noreturn]] void DamagedLayout(const char* why) {
@@ -132,6 +154,7 @@ const ClassInfo& rkxToolbar::Class() const {
     static const ClassInfo info = [] {
         using T = rkxToolbar;
         ClassBuilder<T> b("rkxToolbar", "UxKit2.rkxToolbar");
+        auto button = [] { return ParamInfo("Button").ByRef().As("Button"); };
         b.Get(
              "Buttons", DISPID_VALUE, +[](T& c) { return c.Buttons(); })
             .Property(
@@ -148,6 +171,8 @@ const ClassInfo& rkxToolbar::Class() const {
             .Method("RefreshButton", 0x6003002E, &T::RefreshButton,
                     {ParamInfo("Index"), ParamInfo("IsPushed", false), ParamInfo("IsHovered", false)})
             .Method("About", DISPID_ABOUTBOX, &T::About)
+            .Method("HitTest", 0x6003002D, &T::HitTest, {ParamInfo("X"), ParamInfo("Y")})
+            .Method("ForceClick", 0x60030026, &T::ForceClick, {ParamInfo("Index")})
             .Method(
                 "Load", 0x60030023, &T::Load,
                 {ParamInfo("KeyPath"), ParamInfo("KeyName"),
@@ -156,8 +181,20 @@ const ClassInfo& rkxToolbar::Class() const {
                 "Save", 0x60030024, &T::Save,
                 {ParamInfo("KeyPath"), ParamInfo("KeyName"),
                  ParamInfo("KeyRoot", static_cast<int32_t>(rrcHKEY_CURRENT_USER)).As("CCRegRootConstants")})
+            .Event("Click", DISPID_CLICK)
+            .Event("DblClick", DISPID_DBLCLICK)
+            .Event("MouseDown", DISPID_MOUSEDOWN, MouseEventParams())
+            .Event("MouseMove", DISPID_MOUSEMOVE, MouseEventParams())
+            .Event("MouseUp", DISPID_MOUSEUP, MouseEventParams())
+            .Event("RightClick", 1)
+            .Event("ButtonMouseOver", 2, {button()})
+            .Event("ButtonRightClick", 3, {button()})
+            .Event("ButtonClick", 4, {button()})
+            .Event("ButtonDropDownClick", 5, {button()})
             .Event("Resize", 9)
-            .Event("Wrap", 10);
+            .Event("Wrap", 10)
+            .Event("BeginDrag", 11, {ParamInfo("Cancel").ByRef().As("Boolean")})
+            .Event("EndDrag", 12);
         return b.Creatable().Help("Toolbar").Build();
     }();
     return info;
@@ -175,8 +212,14 @@ void rkxToolbar::RegisterTypes(TypeLibrary& library) {
 
 // ---- lifecycle ------------------------------------------------------------------------------------
 
+rkxToolbar::~rkxToolbar() {
+    // The hook holds toolbars by address.
+    RemoveKeyboardClient(this);
+}
+
 void rkxToolbar::Initialize() {
     Redraw = true;
+    MakeTimers();
     painter_ = std::make_unique<pcmPainting>();
     dotted_ = std::make_unique<pcmDottedGDI>();
     if (auto loaded = plat::Picture::LoadFromMemory(LoadLibraryResource(kBitmapResourceType, "DROPDOWN")))
@@ -201,6 +244,8 @@ void rkxToolbar::ReadProperties(PropertyBag& bag) {
     imageList_ = nullptr;
     ResolveImageList();
     try {
+        // Once at the end, rather than a look at every caption for each value read.
+        FlagHold hold(readingButtons_);
         ReadButtons(bag);
     } catch (...) {
         Redraw = true;
@@ -208,6 +253,7 @@ void rkxToolbar::ReadProperties(PropertyBag& bag) {
     }
     Redraw = true;
     SubscribeColourChanges();
+    UpdateKeyboardClient();
 }
 
 void rkxToolbar::ReadButtons(PropertyBag& bag) {
@@ -335,6 +381,10 @@ void rkxToolbar::Resize() {
 }
 
 void rkxToolbar::Terminate() {
+    RemoveKeyboardClient(this);
+    keyboardClient_ = false;
+    StopTimers();
+    tip_.reset();
     TerminateCommon();
     if (pButtons_) pButtons_->Clear();
     pButtons_.reset();
@@ -493,6 +543,13 @@ void rkxToolbar::ResolveImageList() {
 
 void rkxToolbar::ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) {
     PropertyChanged("ButtonCount");
+    // Only this button changed: a caption with an access key asks for the hook, and only a caption
+    // without one can take the last one away.
+    if (button && button->Caption().find('&') != std::string::npos) {
+        if (!keyboardClient_) UpdateKeyboardClient();
+    } else if (keyboardClient_ || !button) {
+        UpdateKeyboardClient();
+    }
     if (!button) return;
     const int16_t index = button->Index();
     const bool placed = index >= 1 && index <= pButtons_->Count() && pButtons_->Item(index) == button;
@@ -504,11 +561,14 @@ void rkxToolbar::ButtonPropertyChanged(const std::shared_ptr<Button>& button, bo
 
 void rkxToolbar::ButtonAdded() {
     PropertyChanged("ButtonCount");
+    if (!keyboardClient_) UpdateKeyboardClient();
     Refresh();
 }
 
 void rkxToolbar::ButtonDeleted() {
     PropertyChanged("ButtonCount");
+    // The button gone may have held the only access key.
+    if (keyboardClient_) UpdateKeyboardClient();
     Refresh();
 }
 
@@ -776,6 +836,405 @@ void rkxToolbar::RefreshButton(const Variant& Index, bool IsPushed, bool IsHover
     // Only the button's own rectangle changed: the rest of the window need not be shown again.
     const std::shared_ptr<Button> b = pButtons_->Item(p);
     if (!inRefresh_) s->Refresh(plat::MakeRect(b->Left(), b->Top(), b->Width(), b->Height()));
+}
+
+// ---- mouse, keyboard and tips ---------------------------------------------------------------------
+
+void rkxToolbar::MakeTimers() {
+    // Weak references: the timers must not keep the toolbar alive.
+    std::weak_ptr<DispatchObject> self = weak_from_this();
+    auto make = [&](int32_t interval, void (rkxToolbar::*action)()) {
+        auto timer = std::make_shared<HostTimer>();
+        timer->SetEnabled(false);
+        timer->SetInterval(interval);
+        timer->Connect("Timer", [self, action](DispatchObject&, const EventInfo&, std::span<Variant>) {
+            if (auto alive = std::dynamic_pointer_cast<rkxToolbar>(self.lock())) ((*alive).*action)();
+        });
+        return timer;
+    };
+    tmrTip_ = make(kTipDelay, &rkxToolbar::TipTimer);
+    tmrButtonTimeOut_ = make(kHoverInterval, &rkxToolbar::ButtonTimeOut);
+}
+
+void rkxToolbar::StopTimers() {
+    for (const auto& timer : {tmrTip_, tmrButtonTimeOut_})
+        if (timer) timer->SetEnabled(false);
+}
+
+void rkxToolbar::UpdateKeyboardClient() {
+    if (readingButtons_) return;
+    bool wanted = false;
+    if (UserMode() && pButtons_)
+        for (const std::shared_ptr<Button>& b : *pButtons_)
+            if (b->Caption().find('&') != std::string::npos) {
+                wanted = true;
+                break;
+            }
+    // Added only when missing, so that the toolbars keep the order in which they first asked.
+    if (wanted)
+        AddKeyboardClient(this);
+    else
+        RemoveKeyboardClient(this);
+    keyboardClient_ = wanted;
+}
+
+plat::HWND rkxToolbar::TopParentWindow() {
+    if (auto form = std::dynamic_pointer_cast<Form>(FindTopParent(GetExtender()))) return form->hWnd();
+    const ControlSurface* s = Surface();
+    return s && s->hWnd() ? plat::GetAncestor(s->hWnd(), plat::GA_ROOT) : 0;
+}
+
+bool rkxToolbar::OfferAccessKey(int virtualKey) {
+    auto extender = GetExtender();
+    if (!pButtons_ || !extender || !extender->Visible() || !Enabled()) return false;
+    // A handler of the click may release the toolbar; it stays whole until this returns.
+    auto self = shared_from_this();
+    for (const auto& [position, key] : accessKeys_) {
+        if (key != virtualKey) continue;
+        const std::shared_ptr<Button> b = ButtonAt(position);
+        if (!b || !b->Enabled() || !b->Visible()) continue;
+        ForceClick(Variant(position));
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<Button> rkxToolbar::ButtonAt(int16_t position) const {
+    if (!pButtons_ || position < 1 || position > pButtons_->Count()) return nullptr;
+    return pButtons_->begin()[position - 1];
+}
+
+int16_t rkxToolbar::HitTest(int32_t X, int32_t Y) const {
+    if (!pButtons_) return 0;
+    int16_t position = 0;
+    for (const std::shared_ptr<Button>& b : *pButtons_) {
+        ++position;
+        if (b->Visible() && X >= b->Left() && X <= b->Left() + b->Width() && Y >= b->Top() &&
+            Y <= b->Top() + b->Height())
+            return position;
+    }
+    return 0;
+}
+
+bool rkxToolbar::IsCursorOverToolbar() const {
+    const ControlSurface* s = Surface();
+    return s && s->hWnd() && IsCursorOverWindow(s->hWnd());
+}
+
+void rkxToolbar::HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) {
+    if (!pButtons_) return;
+    // A handler may release the toolbar; it stays whole until the message is done.
+    auto self = shared_from_this();
+    const int x = plat::GET_X_LPARAM(lParam), y = plat::GET_Y_LPARAM(lParam);
+    switch (msg) {
+    case plat::WM_MOUSEMOVE:
+        return MouseMoved(MouseButtonsHeld(wParam), MouseShiftState(wParam), x, y);
+    case plat::WM_LBUTTONDOWN:
+        return MousePressed(kLeftButton, wParam, x, y);
+    case plat::WM_RBUTTONDOWN:
+    case plat::WM_RBUTTONDBLCLK:
+        return MousePressed(kRightButton, wParam, x, y);
+    case plat::WM_MBUTTONDOWN:
+    case plat::WM_MBUTTONDBLCLK:
+        return MousePressed(kMiddleButton, wParam, x, y);
+    case plat::WM_LBUTTONDBLCLK:
+        return DoubleClicked(x, y);
+    case plat::WM_LBUTTONUP:
+    case plat::WM_RBUTTONUP:
+    case plat::WM_MBUTTONUP: {
+        const int16_t button = msg == plat::WM_LBUTTONUP   ? kLeftButton
+                               : msg == plat::WM_RBUTTONUP ? kRightButton
+                                                           : kMiddleButton;
+        LetGoOfMouse(wParam);
+        if (inDoubleClick_) {
+            // The release that ends a double click raises nothing.
+            inDoubleClick_ = false;
+            return;
+        }
+        return MouseReleased(button, MouseShiftState(wParam), x, y);
+    }
+    case plat::WM_CAPTURECHANGED:
+        return MouseLost();
+    default:
+        return;
+    }
+}
+
+void rkxToolbar::LetGoOfMouse(plat::WPARAM keys) {
+    const ControlSurface* s = Surface();
+    if (MouseButtonsHeld(keys) || !s || plat::GetCapture() != s->hWnd()) return;
+    FlagHold hold(lettingGo_);
+    plat::ReleaseCapture();
+}
+
+void rkxToolbar::MouseLost() {
+    if (lettingGo_) return;
+    // No release will come: neither the double click nor the press waits for one any more.
+    inDoubleClick_ = false;
+    if (!pressed_) return;
+    pressed_ = false;
+    dropDownPressed_ = false;
+    RepaintNormal(hotButton_);
+    hotButton_ = 0;
+}
+
+void rkxToolbar::MousePressed(int16_t button, plat::WPARAM keys, int x, int y) {
+    // A press means the release of an earlier double click never came.
+    inDoubleClick_ = false;
+    if (const ControlSurface* s = Surface(); s && s->hWnd()) plat::SetCapture(s->hWnd());
+    std::vector<Variant> args = {button, MouseShiftState(keys), static_cast<float>(x), static_cast<float>(y)};
+    RaiseEvent("MouseDown", args);
+    dropDownPressed_ = false;
+    if (button != kLeftButton || !pButtons_) return;
+    const int16_t b = HitTest(x, y);
+    if (hotButton_ != 0 && hotButton_ != b) RepaintNormal(hotButton_);
+    hotButton_ = 0;
+    const std::shared_ptr<Button> pressed = ButtonAt(b);
+    if (!pressed || !pressed->Enabled()) return;
+    HideTip();
+    if (!IsContentButton(pressed->Style())) return;
+    suppressMouseMove_ = true;
+    pressed_ = true;
+    MouseMoved(MouseButtonsHeld(keys) | kLeftButton, MouseShiftState(keys), x, y);
+}
+
+void rkxToolbar::MouseMoved(int16_t buttons, int16_t shift, int x, int y) {
+    if (!suppressMouseMove_) {
+        std::vector<Variant> args = {buttons, shift, static_cast<float>(x), static_cast<float>(y)};
+        RaiseEvent("MouseMove", args);
+    }
+    if (!pButtons_) return;
+    const int16_t c = IsCursorOverToolbar() ? HitTest(x, y) : 0;
+    if (const std::shared_ptr<Button> b = ButtonAt(c)) {
+        if ((buttons & kLeftButton) && b->Style() == tbsyDragHandle && allowDrag_) {
+            DragToolbar();
+            // The toolbar moved: where the pointer is now is for the next move to find out.
+            hotButton_ = 0;
+            suppressMouseMove_ = false;
+            return;
+        }
+        if (c != hotButton_) {
+            HideTip();
+            dropDownPressed_ = false;
+            RepaintNormal(hotButton_);
+            if (b->Style() == tbsyDropDown && pressed_ && x >= b->Left() + b->Width() - kArrowPartWidth &&
+                x <= b->Left() + b->Width() && y >= b->Top() && y <= b->Top() + b->Height())
+                dropDownPressed_ = true;
+            if (b->Enabled()) {
+                RefreshButton(Variant(c), pressed_ && !dropDownPressed_, b->Style() != tbsyPlaceholder);
+                if (UserMode()) StartButtonTimeOut();
+            }
+            if (buttons == 0 && !suppressMouseMove_) RaiseButtonEvent("ButtonMouseOver", c);
+            // The event's handler may have changed the buttons.
+            if (const std::shared_ptr<Button> still = ButtonAt(c)) tmrTip_->SetTag(still->ToolTipText());
+            tmrTip_->SetEnabled(false);
+            tmrTip_->SetEnabled(showTips_);
+        }
+    } else {
+        RepaintNormal(hotButton_);
+        tmrButtonTimeOut_->SetEnabled(false);
+        HideTip();
+    }
+    hotButton_ = c;
+    suppressMouseMove_ = false;
+}
+
+void rkxToolbar::MouseReleased(int16_t button, int16_t shift, int x, int y, int16_t forced) {
+    const int16_t a = forced != 0 ? forced : HitTest(x, y);
+    if (!inForceClick_) {
+        std::vector<Variant> args = {button, shift, static_cast<float>(x), static_cast<float>(y)};
+        RaiseEvent("MouseUp", args);
+    }
+    hotButton_ = 0;
+    pressed_ = false;
+    if (pButtons_ && (inForceClick_ || IsCursorOverToolbar())) ReleasedOn(a, button);
+    dropDownPressed_ = false;
+    // The move that follows a release is the toolbar's own: it draws the button under the pointer hot
+    // again, without a MouseMove event.
+    suppressMouseMove_ = true;
+    if (!inForceClick_ && pButtons_ && IsCursorOverToolbar()) MouseMoved(0, shift, x, y);
+    suppressMouseMove_ = false;
+}
+
+void rkxToolbar::ReleasedOn(int16_t a, int16_t mouseButton) {
+    const std::shared_ptr<Button> b = ButtonAt(a);
+    const char* click = mouseButton == kRightButton ? "RightClick" : "Click";
+    if (!b) return RaiseEvent(click);
+    if (!b->Enabled()) return;
+    if (b->Style() == tbsySeparator) return RaiseEvent(click);
+    if (b->Style() != tbsyDragHandle) ClickButton(a, mouseButton);
+}
+
+void rkxToolbar::ClickButton(int16_t a, int16_t mouseButton) {
+    std::shared_ptr<Button> b = ButtonAt(a);
+    const CCTBButtonStyleConstants style = b->Style();
+    if (mouseButton == kLeftButton) {
+        const bool arrowPart = style == tbsyDropDown && dropDownPressed_;
+        const bool sounds = style != tbsyCustomise && style != tbsyMenu && !arrowPart;
+        PlayResourceSound("BUTTON_CLICK", sounds && playSounds_ && !inForceClick_);
+    }
+    if (mouseButton == kLeftButton && style == tbsyCheck) {
+        b->SetValue(b->Value() == tbbvPressed ? tbbvUnpressed : tbbvPressed);
+    } else if (mouseButton == kLeftButton && style == tbsyButtonGroup) {
+        // The group is the run of group buttons around a; held first, since the changes repaint.
+        int16_t first = a, last = a;
+        while (first > 1 && ButtonAt(first - 1)->Style() == tbsyButtonGroup)
+            --first;
+        while (last < pButtons_->Count() && ButtonAt(last + 1)->Style() == tbsyButtonGroup)
+            ++last;
+        std::vector<std::shared_ptr<Button>> group;
+        for (int16_t p = first; p <= last; ++p)
+            group.push_back(ButtonAt(p));
+        for (const std::shared_ptr<Button>& member : group)
+            member->SetValue(member == b ? tbbvPressed : tbbvUnpressed);
+    } else {
+        // Hovered only while the pointer is still on it in the active window.
+        const ControlSurface* s = Surface();
+        bool hovered = false;
+        if (s && s->hWnd() && plat::GetActiveWindow() == plat::GetAncestor(s->hWnd(), plat::GA_ROOT) &&
+            IsCursorOverToolbar()) {
+            plat::POINT at{};
+            plat::GetCursorPos(&at);
+            plat::ScreenToClient(s->hWnd(), &at);
+            hovered = HitTest(at.x, at.y) == a;
+        }
+        RefreshButton(Variant(a), false, hovered);
+    }
+    if (mouseButton == kRightButton) return RaiseButtonEvent("ButtonRightClick", a);
+    // The middle button only lets the button up (see the top of the header).
+    if (mouseButton != kLeftButton) return;
+    if (style == tbsyMenu || style == tbsyCustomise ||
+        (style == tbsyDropDown && dropDownPressed_ && b->ButtonMenus()->Count() > 0))
+        OpenButtonMenu(a);
+    else if (style == tbsyDropDown && dropDownPressed_)
+        RaiseButtonEvent("ButtonDropDownClick", a);
+    else
+        RaiseButtonEvent("ButtonClick", a);
+    if (UserMode()) StartButtonTimeOut();
+}
+
+void rkxToolbar::OpenButtonMenu(int16_t) {
+    // The popup menu engine is not there yet: no menu is shown, and no event claims one was.
+}
+
+void rkxToolbar::ForceClick(const Variant& Index) {
+    const int16_t p = pButtons_ ? pButtons_->KeyToIndex(Index) : 0;
+    if (p < 1 || p > pButtons_->Count())
+        return ReportError("ForceClick", errIndexOutOfBounds, "Index out of bounds");
+    // A handler may release the toolbar; it stays whole until this returns.
+    auto self = shared_from_this();
+    const std::shared_ptr<Button> b = pButtons_->Item(p);
+    // The button itself is clicked: hit-testing its corner could find a neighbour that shares the edge.
+    FlagHold hold(inForceClick_);
+    MouseReleased(kLeftButton, 0, b->Left() + 1, b->Top() + 1, p);
+}
+
+void rkxToolbar::DoubleClicked(int x, int y) {
+    if (const ControlSurface* s = Surface(); s && s->hWnd()) plat::SetCapture(s->hWnd());
+    inDoubleClick_ = true;
+    const int16_t b = HitTest(x, y);
+    LeaveHotButton(hotButton_);
+    hotButton_ = 0;
+    pressed_ = false;
+    dropDownPressed_ = false;
+    const std::shared_ptr<Button> over = ButtonAt(b);
+    // Floating and the customise dialog do not exist yet: a double click that would open them only
+    // ends here, and the release that follows raises nothing.
+    if (over && over->Style() != tbsySeparator) return;
+    RaiseEvent("DblClick");
+}
+
+void rkxToolbar::RaiseButtonEvent(const char* event, int16_t position) {
+    const std::shared_ptr<Button> b = ButtonAt(position);
+    if (!b) return;
+    std::vector<Variant> args = {Variant(b)};
+    RaiseEvent(event, args);
+}
+
+void rkxToolbar::RepaintNormal(int16_t position) {
+    if (ButtonAt(position)) RefreshButton(Variant(position), false, false);
+}
+
+void rkxToolbar::StartButtonTimeOut() {
+    // Started only when stopped, so that moving about keeps the poll at its pace.
+    if (!tmrButtonTimeOut_->Enabled()) tmrButtonTimeOut_->SetEnabled(true);
+}
+
+void rkxToolbar::ButtonTimeOut() {
+    if (IsCursorOverToolbar()) return;
+    LeaveHotButton(hotButton_);
+    hotButton_ = 0;
+    tmrButtonTimeOut_->SetEnabled(false);
+}
+
+void rkxToolbar::TipTimer() {
+    tmrTip_->SetEnabled(false);
+    const std::string text = tmrTip_->Tag();
+    if (text.empty()) return;
+    ResetTip();
+    if (IsCursorOverToolbar())
+        ShowTip(tip_, text, plat::GetActiveWindow(), ToolTipFont(), toolTipForeColor_, toolTipBackColor_);
+}
+
+void rkxToolbar::HideTip() {
+    // Only the toolbar's own tip goes: the application's ToolTipText for the toolbar stays as it set it.
+    if (!tip_) return;
+    tip_->Unload();
+    tip_.reset();
+}
+
+void rkxToolbar::ResetTip() {
+    tmrTip_->SetEnabled(false);
+    HideTip();
+    StartButtonTimeOut();
+}
+
+void rkxToolbar::LeaveHotButton(int16_t position) {
+    if (position == 0) return;
+    tmrTip_->SetEnabled(false);
+    RepaintNormal(position);
+    ResetTip();
+}
+
+void rkxToolbar::DragToolbar() {
+    std::vector<Variant> args = {false};
+    RaiseEvent("BeginDrag", args);
+    if (CBool(args[0])) return;
+    auto extender = GetExtender();
+    const ControlSurface* s = Surface();
+    if (!extender || !s || !s->hWnd()) return;
+    const plat::HWND window = s->hWnd();
+    extender->ZOrder(0);
+    StartWindowDrag(window);
+    plat::ReleaseCapture();
+
+    plat::WINDOWPLACEMENT placement;
+    plat::GetWindowPlacement(window, &placement);
+    plat::RECT client{};
+    plat::GetClientRect(plat::GetParent(window), &client);
+    const float left = static_cast<float>(placement.rcNormalPosition.left * kTwipsPerPixel);
+    const float top = static_cast<float>(placement.rcNormalPosition.top * kTwipsPerPixel);
+    const float right = static_cast<float>(client.right * kTwipsPerPixel);
+    const float bottom = static_cast<float>(client.bottom * kTwipsPerPixel);
+
+    extender->SetVisible(false);
+    try {
+        extender->Move(left, top, extender->Width(), extender->Height());
+    } catch (const std::exception&) {
+        // The toolbar stays where the system put its window.
+    }
+    int16_t align = extender->Align();
+    if (align == vbAlignTop || align == vbAlignBottom)
+        align = top > bottom / 2 ? vbAlignBottom : vbAlignTop;
+    else if (align == vbAlignLeft || align == vbAlignRight)
+        align = left > right / 2 ? vbAlignRight : vbAlignLeft;
+    if (align != vbAlignNone) {
+        // Unaligned first, so that the form lays out its aligned controls again.
+        extender->SetAlign(vbAlignNone);
+        extender->SetAlign(align);
+    }
+    extender->SetVisible(true);
+    RaiseEvent("EndDrag");
 }
 
 } // namespace uxkit2

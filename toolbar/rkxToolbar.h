@@ -12,6 +12,22 @@
 // host for the height its rows need and paints again at the height it actually got, so a host that
 // cannot give exactly that height (twips rounding, a clamped size) does not start another round.
 //
+// Under the mouse the button under the pointer is drawn hot when the pointer enters it, a left press draws it
+// pushed, and dragging off and back draws it normal and pushed again; the release over a button clicks it: a
+// check button toggles, a group button presses itself and lets the rest of its run of group buttons up, any
+// other raises ButtonClick, all with the click sound. Hot tracking ends within 100 ms of the pointer leaving
+// the window (tmrButtonTimeOut), and a pointer resting 500 ms on a button with a ToolTipText shows its tip
+// (tmrTip). A double click on a button is no second click; over an empty place or a separator it is
+// DblClick, and the release that ends it raises nothing. Only the left button pushes a button down,
+// so only its release clicks one: the right one raises ButtonRightClick, the middle one only lets the
+// button up (over an empty place the right one raises RightClick, the middle one Click). Alt with a caption's
+// access key clicks that button (the thread keyboard hook, while any caption has an "&"), and dragging a drag
+// handle moves the toolbar to the nearer edge of its form.
+//
+// Menus (the arrow part of a drop-down button with menu items, menu buttons, the customise button) go
+// to OpenButtonMenu, which shows nothing yet; floating and the customise dialog likewise do not exist
+// yet, so a double click that would open them only ends the double click.
+//
 // The property bag holds the toolbar's settings, then "ButtonCount" and under "Button<i><Name>" each
 // button, with its menu items under "Button<i>Menu<j><Name>". The counts are checked against what the
 // bag holds before anything is made: counts no saved toolbar could have written make the form
@@ -31,9 +47,12 @@
 
 #include "uxkit2/framework/ControlBase.h"
 #include "uxkit2/framework/PropertyTable.h"
+#include "uxkit2/framework/frmTooltip.h"
+#include "uxkit2/framework/modKeyboard.h"
 #include "uxkit2/framework/modRegistry.h"
 #include "uxkit2/framework/pcmDottedGDI.h"
 #include "uxkit2/gdi/Picture.h"
+#include "uxkit2/host/HostTimer.h"
 #include "uxkit2/host/TypeLibrary.h"
 #include "uxkit2/painting/clsLogFont.h"
 #include "uxkit2/painting/pcmPainting.h"
@@ -43,8 +62,9 @@
 
 namespace uxkit2 {
 
-class rkxToolbar : public ControlBase, public ButtonsOwner {
+class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClient {
   public:
+    ~rkxToolbar() override;
     const plat::host::ClassInfo& Class() const override;
     // Puts the class and the enumerations it introduces into the library's type library.
     static void RegisterTypes(plat::host::TypeLibrary& library);
@@ -60,6 +80,8 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // A complete repaint and the Resize event, unless the toolbar is setting its own height.
     void Resize() override;
     void Terminate() override;
+    // The mouse messages of the toolbar's window: see the top of this file.
+    void HandleInput(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam) override;
 
     // ---- methods ----
     // Lays out and paints every button; never raises.
@@ -68,6 +90,13 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // bounds" when Index names none.
     void RefreshButton(const plat::host::Variant& Index, bool IsPushed = false, bool IsHovered = false);
     void About();
+    // The first visible button, in collection order, whose rectangle holds the point (client pixels,
+    // every edge included); 0 for none.
+    int16_t HitTest(int32_t X, int32_t Y) const;
+    // Clicks the button by its position or key as a left release on it would, without the sound and
+    // without MouseUp: a check button toggles, ButtonClick is raised, a disabled button does nothing.
+    // 35600 "Index out of bounds" when Index names no button.
+    void ForceClick(const plat::host::Variant& Index);
     // Writes the arrangement under KeyRoot\KeyPath, in the value KeyName (ToolbarName when KeyName is
     // empty). A toolbar whose text Load could not read back is refused with 0x80040004 and nothing is
     // written: a button without a key, a key holding a comma or characters the store cannot keep, or
@@ -139,6 +168,22 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     // Whether the arrow part of the hot drop-down button is held down (set by the mouse handling).
     bool DropDownPressed() const { return dropDownPressed_; }
     void SetDropDownPressed(bool pressed) { dropDownPressed_ = pressed; }
+    // The button drawn hot (0 for none), and whether the left button holds one down.
+    int16_t HotButton() const { return hotButton_; }
+    bool Pressed() const { return pressed_; }
+    // A double click happened and the release that belongs to it has not come yet.
+    bool InDoubleClick() const { return inDoubleClick_; }
+    const std::shared_ptr<plat::host::HostTimer>& tmrTip() const { return tmrTip_; }
+    const std::shared_ptr<plat::host::HostTimer>& tmrButtonTimeOut() const { return tmrButtonTimeOut_; }
+    // The tip window shown by the pointer resting on a button; nullptr while none is held.
+    const frmTooltip* Tip() const { return tip_.get(); }
+
+    // ---- IKeyboardClient ----
+    plat::HWND TopParentWindow() override;
+    bool OfferAccessKey(int virtualKey) override;
+    // No menu of the toolbar can be open yet (see OpenButtonMenu).
+    bool HasMenuOpen() override { return false; }
+    long ProcessMenuKeypress(int) override { return 0; }
 
     // ---- ButtonsOwner ----
     void ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) override;
@@ -176,6 +221,39 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     std::string LayoutText(std::string& problem) const;
     void ApplyLayout(std::string_view text);
 
+    // ---- interaction ----
+    void MakeTimers();
+    void StopTimers();
+    // In run mode the toolbar listens to the keyboard hook while any caption holds an "&".
+    void UpdateKeyboardClient();
+    std::shared_ptr<Button> ButtonAt(int16_t position) const;
+    bool IsCursorOverToolbar() const;
+    void MousePressed(int16_t button, plat::WPARAM keys, int x, int y);
+    void MouseMoved(int16_t buttons, int16_t shift, int x, int y);
+    // The release of `button` at (x, y); `forced` is the position ForceClick clicks, 0 for a real one.
+    void MouseReleased(int16_t button, int16_t shift, int x, int y, int16_t forced = 0);
+    // The release's effect on what lies under it: Click or RightClick on an empty place or a separator,
+    // the button's click on an enabled button.
+    void ReleasedOn(int16_t position, int16_t mouseButton);
+    void ClickButton(int16_t position, int16_t mouseButton);
+    void DoubleClicked(int x, int y);
+    // Another window took the mouse: a press or a double click it held ends without a release.
+    void MouseLost();
+    // Gives the mouse back once no button is held; the loss that this causes is no loss.
+    void LetGoOfMouse(plat::WPARAM keys);
+    void RaiseButtonEvent(const char* event, int16_t position);
+    void RepaintNormal(int16_t position);
+    void StartButtonTimeOut();
+    void ButtonTimeOut();
+    void TipTimer();
+    void HideTip();
+    void ResetTip();
+    void LeaveHotButton(int16_t position);
+    void DragToolbar();
+    // The drop-down, menu-button and customise menus; they come with the popup menu engine and show
+    // nothing yet.
+    void OpenButtonMenu(int16_t position);
+
     void ReadButtons(plat::host::PropertyBag& bag);
     void WriteButtons(plat::host::PropertyBag& bag);
 
@@ -202,6 +280,18 @@ class rkxToolbar : public ControlBase, public ButtonsOwner {
     bool inRefresh_ = false;
     bool selfSizing_ = false;
     bool dropDownPressed_ = false;
+
+    int16_t hotButton_ = 0;
+    bool pressed_ = false;
+    bool suppressMouseMove_ = false;
+    bool inDoubleClick_ = false;
+    bool inForceClick_ = false;
+    bool lettingGo_ = false;
+    bool keyboardClient_ = false; // registered with the keyboard hook
+    bool readingButtons_ = false;
+    std::unique_ptr<frmTooltip> tip_;
+    std::shared_ptr<plat::host::HostTimer> tmrTip_;
+    std::shared_ptr<plat::host::HostTimer> tmrButtonTimeOut_;
 
     std::unique_ptr<pcmPainting> painter_;
     std::unique_ptr<pcmDottedGDI> dotted_;

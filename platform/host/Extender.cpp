@@ -26,6 +26,7 @@ const ClassInfo& Extender::Class() const {
                 "Object", 0x80010006, +[](Extender& e) { return e.control_; })
             .Method("Move", 0x80010204, &Extender::Move,
                     {"Left", OptionalParam("Top"), OptionalParam("Width"), OptionalParam("Height")})
+            .Method("ZOrder", 0x8001020F, &Extender::ZOrder, {ParamInfo("Position", int16_t{0})})
             .Build();
     return info;
 }
@@ -119,6 +120,11 @@ void Extender::SetAlign(int16_t v) {
 void Extender::SetToolTipText(std::string v) {
     toolTipText_ = std::move(v);
     Changed("ToolTipText");
+}
+
+void Extender::ZOrder(int16_t Position) {
+    if (Position != 0 && Position != 1) throw Error(errInvalidPropertyValue, name_);
+    Changed(Position == 0 ? "ZOrderFront" : "ZOrderBack");
 }
 
 void Extender::Changed(const std::string& property) {

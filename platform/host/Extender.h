@@ -54,6 +54,10 @@ class Extender : public DispatchObject {
     void SetWidth(float v); // 380 for a negative size
     void SetHeight(float v);
     void Move(float left, Variant top, Variant width, Variant height);
+    // Brings the control to the front of its container (Position 0) or sends it to the back (1): its
+    // window's place among its siblings, and with it the order in which the form lays its aligned
+    // controls along the edges, from the back (outermost) to the front. 380 for any other Position.
+    void ZOrder(int16_t Position = 0);
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
     int16_t Align() const { return align_; }

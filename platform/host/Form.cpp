@@ -226,6 +226,7 @@ void Form::ExtenderChanged(Extender& extender, const std::string& property) {
     Entry* e = EntryOf(extender);
     if (!e) return;
     if (property == "Align") return Arrange();
+    if (property == "ZOrderFront" || property == "ZOrderBack") return Reorder(*e, property == "ZOrderFront");
     if (property == "Default" || property == "Cancel") return RoleChanged(extender, property);
     if (property == "Visible") {
         if (e->surface) e->surface->SetVisible(extender.Visible());
@@ -250,6 +251,14 @@ void Form::ExtenderChanged(Extender& extender, const std::string& property) {
         auto control = e->control;
         control->Resize();
     }
+}
+
+void Form::Reorder(Entry& e, bool toFront) {
+    e.zOrder = toFront ? ++frontZOrder_ : --backZOrder_;
+    if (e.surface && e.surface->hWnd())
+        SetWindowPos(e.surface->hWnd(), toFront ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Arrange();
 }
 
 void Form::RoleChanged(Extender& extender, const std::string& property) {
@@ -326,10 +335,15 @@ void Form::Arrange() {
     arranging_ = true;
     RECT free;
     GetClientRect(hwnd_, &free);
-    std::vector<std::shared_ptr<Extender>> aligned;
+    std::vector<const Entry*> inZOrder;
     for (const Entry& e : entries_)
         if (e.container.empty() && e.extender->Align() != vbAlignNone && e.extender->Visible())
-            aligned.push_back(e.extender);
+            inZOrder.push_back(&e);
+    std::stable_sort(inZOrder.begin(), inZOrder.end(),
+                     [](const Entry* a, const Entry* b) { return a->zOrder < b->zOrder; });
+    std::vector<std::shared_ptr<Extender>> aligned;
+    for (const Entry* e : inZOrder)
+        aligned.push_back(e->extender);
     for (const auto& x : aligned) {
         float w = x->Width(), h = x->Height();
         int wp = Pixels(w), hp = Pixels(h);
@@ -385,6 +399,7 @@ Form::Entry& Form::Place(ObjectRef object, const std::string& name, int16_t inde
     e.site = std::make_unique<Site>(*this, extender);
     if (container) e.container = ControlReference(container->Name(), container->RawIndex());
     if (e.control) e.control->SetSite(e.site.get());
+    e.zOrder = ++frontZOrder_;
     entries_.push_back(std::move(e));
     entryIndex_.emplace(extender.get(), entries_.size() - 1);
     order_.push_back(extender);

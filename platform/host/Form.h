@@ -8,8 +8,9 @@
 //
 // The form is a top-level window (hidden until Show) and every control has a child window with a
 // persistent image (ControlSurface), inside its container's. Aligned controls (Align 1 to 4) are laid
-// along the client edges in the order they were placed, again whenever the form is resized. Positions
-// and sizes are twips, 15 to the pixel.
+// along the client edges from the back of the z-order to the front, so in the order they were placed
+// until an extender's ZOrder moves one, again whenever the form is resized or that order changes.
+// Positions and sizes are twips, 15 to the pixel.
 //
 // Keys: a character typed with Alt goes to the first visible, enabled control that lists it among its
 // access keys (ControlSurface::AccessKeys), which takes the focus if it can; Enter goes to the default
@@ -118,6 +119,8 @@ class Form : public DispatchObject {
         PropertyBag unread;
         bool ready = false; // initialised and read: from now on it hears of resizes
         bool shown = false; // has had its first Show, and the Resize that follows it
+        // The place in the z-order: higher is nearer the front. Placing a control puts it in front.
+        int64_t zOrder = 0;
     };
     // stored: the position, size and visibility the control is loaded with, so that its window is
     // made as it will stay (nullptr: a new control, placed at the extender's defaults).
@@ -134,6 +137,8 @@ class Form : public DispatchObject {
     // lifecycle has it: a control loaded with a stored size lays itself out for the size it has.
     void ShowControl(const std::shared_ptr<Extender>& extender);
     void ExtenderChanged(Extender& extender, const std::string& property);
+    // Moves a control to the front or the back of the z-order and lays the aligned controls out again.
+    void Reorder(Entry& e, bool toFront);
     // Keeps the default and cancel roles with one control each and tells the controls concerned.
     void RoleChanged(Extender& extender, const std::string& property);
     // Tells the started controls (or just `only`) that an ambient value changed.
@@ -159,6 +164,7 @@ class Form : public DispatchObject {
     HWND hwnd_ = 0;
     WNDPROC proc_ = 0;
     bool arranging_ = false;
+    int64_t frontZOrder_ = 0, backZOrder_ = 0;
     HostTip tip_;
 };
 

@@ -500,3 +500,33 @@ TEST(FormWindows, AControlsToolTipTextShowsAfterTheMouseRestsAndGoesWhenItLeaves
         form->Unload();
     }
 }
+
+// Aligned controls go along the edges from the back of the z-order to the front: ZOrder moves one
+// inward (to the front) or outward (to the back), and its window goes with it among its siblings.
+TEST_F(FormFixture, ZOrderDecidesWhichAlignedControlIsOutermost) {
+    auto form = Form::Create("frmMain", true);
+    form->Show();
+    auto a = form->Add("UxKit2.rkxRecorder", "A", -1, nullptr, &lib);
+    auto b = form->Add("UxKit2.rkxRecorder", "B", -1, nullptr, &lib);
+    for (const auto& x : {a, b}) {
+        x->Move(0, 0, 600, 300);
+        x->SetAlign(vbAlignTop);
+    }
+    EXPECT_EQ(a->Top(), 0);
+    EXPECT_EQ(b->Top(), 300);
+    a->ZOrder(0);
+    EXPECT_EQ(b->Top(), 0);
+    EXPECT_EQ(a->Top(), 300);
+    // The topmost child window is A's.
+    plat::RECT topmost;
+    plat::GetWindowRect(plat::GetWindow(form->hWnd(), plat::GW_CHILD), &topmost);
+    plat::POINT origin{0, 0};
+    plat::ClientToScreen(form->hWnd(), &origin);
+    EXPECT_EQ((topmost.top - origin.y) * kTwipsPerPixel, a->Top());
+    std::vector<Variant> back = {int16_t{1}};
+    a->Invoke("ZOrder", InvokeKind::Method, back);
+    EXPECT_EQ(a->Top(), 0);
+    EXPECT_EQ(b->Top(), 300);
+    EXPECT_THROW(a->ZOrder(2), Error);
+    form->Unload();
+}
