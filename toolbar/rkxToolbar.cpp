@@ -1198,6 +1198,7 @@ std::shared_ptr<pcmPopupMenu> rkxToolbar::MakePopupMenu() {
 
 int32_t rkxToolbar::ShowBelow(pcmPopupMenu& menu, int16_t position) {
     const std::shared_ptr<Button> b = ButtonAt(position);
+    if (!b) return 0; // the toolbar lost its buttons to a handler
     const int32_t left = b->Left() * kTwipsPerPixel, top = b->Top() * kTwipsPerPixel;
     const int32_t right = (b->Left() + b->Width()) * kTwipsPerPixel;
     const int32_t bottom = (b->Top() + b->Height()) * kTwipsPerPixel;
@@ -1292,7 +1293,7 @@ void rkxToolbar::ShowCustomiseMenu(int16_t a) {
         const std::shared_ptr<Button> b = ButtonAt(i);
         if (b->Style() == tbsyCustomise || b->Style() == tbsyDragHandle) continue;
         if (b->Style() == tbsySeparator) {
-            menu->AddItem("-", "", i);
+            menu->AddItem("-");
             continue;
         }
         // The description is shown as written: neither a leading "-" nor an "&" means anything in it.
@@ -1313,7 +1314,8 @@ void rkxToolbar::ShowCustomiseMenu(int16_t a) {
             break;
         }
         const int16_t index = static_cast<int16_t>(menu->ItemData(chosen));
-        if (index < 1 || index > pButtons_->Count()) continue;
+        // A separator line, or a button that went while the menu was up: nothing to switch.
+        if (!ButtonAt(index)) continue;
         // Shown again at the same place, so that several buttons can be switched in one go.
         const bool visible = !menu->Checked(chosen);
         menu->SetChecked(chosen, visible);
