@@ -26,6 +26,32 @@ using namespace plat::host;
 
 namespace {
 
+// A menu item caption with every "<TAB>" marker (in any case) made a tab, which starts its shortcut.
+std::string TabsFromMarkers(std::string_view caption) {
+    static constexpr std::string_view kMarker = "<tab>";
+    std::string out;
+    for (size_t i = 0; i < caption.size();) {
+        const std::string_view rest = caption.substr(i);
+        const bool marker = rest.size() >= kMarker.size() &&
+                            std::equal(kMarker.begin(), kMarker.end(), rest.begin(), [](char m, char c) {
+                                return m == std::tolower(static_cast<unsigned char>(c));
+                            });
+        out += marker ? '\t' : caption[i];
+        i += marker ? kMarker.size() : 1;
+    }
+    return out;
+}
+
+// Text shown as written by a menu that reads "&" as the access key mark.
+std::string DoubledAmpersands(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
 constexpr int16_t kMaxExtent = std::numeric_limits<int16_t>::max();
 // Menu items a bag may ask for beyond the entries it holds: an item left at its defaults writes no
 // entry, so a saved toolbar can hold some without a trace, but not millions.
@@ -62,6 +88,8 @@ class RedrawHold {
 
 constexpr int32_t kTipDelay = 500;
 constexpr int32_t kHoverInterval = 100;
+// The deferred click of a menu button reached with Left or Right: after the closing menu has unwound.
+constexpr int32_t kForceDelay = 1;
 
 bool IsContentButton(CCTBButtonStyleConstants style) {
     return style != tbsySeparator && style != tbsyDragHandle;
@@ -191,10 +219,20 @@ const ClassInfo& rkxToolbar::Class() const {
             .Event("ButtonRightClick", 3, {button()})
             .Event("ButtonClick", 4, {button()})
             .Event("ButtonDropDownClick", 5, {button()})
+            .Event("ButtonMenuClick", 6, {button(), ParamInfo("MenuItem").ByRef().As("MenuItem")})
+            .Event("ButtonMenuHighlight", 7, {button(), ParamInfo("MenuItem").ByRef().As("MenuItem")})
+            .Event("ButtonMenuExit", 8, {button()})
             .Event("Resize", 9)
             .Event("Wrap", 10)
             .Event("BeginDrag", 11, {ParamInfo("Cancel").ByRef().As("Boolean")})
-            .Event("EndDrag", 12);
+            .Event("EndDrag", 12)
+            .Event("BeforeCustomise", 15, {ParamInfo("Cancel").ByRef().As("Boolean")})
+            .Event("AfterCustomise", 16)
+            .Event("RequestMenuObject", 17, {button(), ParamInfo("Menu").ByRef().As("Object")})
+            .Method(
+                "ProcessMenuKeypress", 0x60030022,
+                +[](T& c, int32_t KeyCode) { return static_cast<int32_t>(c.ProcessMenuKeypress(KeyCode)); },
+                {ParamInfo("KeyCode")});
         return b.Creatable().Help("Toolbar").Build();
     }();
     return info;
@@ -854,10 +892,11 @@ void rkxToolbar::MakeTimers() {
     };
     tmrTip_ = make(kTipDelay, &rkxToolbar::TipTimer);
     tmrButtonTimeOut_ = make(kHoverInterval, &rkxToolbar::ButtonTimeOut);
+    tmrForce_ = make(kForceDelay, &rkxToolbar::ForceTimer);
 }
 
 void rkxToolbar::StopTimers() {
-    for (const auto& timer : {tmrTip_, tmrButtonTimeOut_})
+    for (const auto& timer : {tmrTip_, tmrButtonTimeOut_, tmrForce_})
         if (timer) timer->SetEnabled(false);
 }
 
@@ -871,6 +910,8 @@ void rkxToolbar::UpdateKeyboardClient() {
                 break;
             }
     // Added only when missing, so that the toolbars keep the order in which they first asked.
+    // An open menu listens too, for Left and Right between menu buttons.
+    wanted = wanted || menuOpen_;
     if (wanted)
         AddKeyboardClient(this);
     else
@@ -1113,8 +1154,215 @@ void rkxToolbar::ClickButton(int16_t a, int16_t mouseButton) {
     if (UserMode()) StartButtonTimeOut();
 }
 
-void rkxToolbar::OpenButtonMenu(int16_t) {
-    // The popup menu engine is not there yet: no menu is shown, and no event claims one was.
+void rkxToolbar::OpenButtonMenu(int16_t a) {
+    const std::shared_ptr<Button> b = ButtonAt(a);
+    if (!b || menuOpen_) return;
+    // A handler may release the toolbar while its menu is up; it stays whole until the menu is gone.
+    auto self = shared_from_this();
+    if (b->Style() == tbsyMenu) {
+        if (!ShowRequestedMenu(a)) {
+            PlayResourceSound("BUTTON_CLICK", playSounds_ && !inForceClick_);
+            RaiseButtonEvent("ButtonClick", a);
+        }
+        return;
+    }
+    if (b->Style() == tbsyCustomise)
+        ShowCustomiseMenu(a);
+    else
+        ShowDropDownMenu(a);
+}
+
+std::shared_ptr<pcmPopupMenu> rkxToolbar::MakePopupMenu() {
+    auto menu = std::make_shared<pcmPopupMenu>();
+    menu->SethWndOwner(static_cast<plat::HWND>(hWnd()));
+    std::weak_ptr<DispatchObject> self = weak_from_this();
+    menu->Connect("", [self](DispatchObject& sender, const EventInfo& e, std::span<Variant> args) {
+        auto bar = std::dynamic_pointer_cast<rkxToolbar>(self.lock());
+        if (!bar || bar->menuButton_ == 0) return;
+        const std::shared_ptr<Button> b = bar->ButtonAt(bar->menuButton_);
+        if (!b) return;
+        if (e.name == "ItemHighlight" && !args.empty()) {
+            // The engine's items carry their menu item's index as item data.
+            const int32_t data = static_cast<pcmPopupMenu&>(sender).ItemData(CLng(args[0]));
+            const std::shared_ptr<MenuItems> items = b->ButtonMenus();
+            if (data < 1 || data > items->Count()) return;
+            std::vector<Variant> out = {Variant(b),
+                                        Variant(items->Item(Variant(static_cast<int16_t>(data))))};
+            bar->RaiseEvent("ButtonMenuHighlight", out);
+        } else if (e.name == "MenuExit") {
+            bar->RaiseButtonEvent("ButtonMenuExit", bar->menuButton_);
+        }
+    });
+    return menu;
+}
+
+int32_t rkxToolbar::ShowBelow(pcmPopupMenu& menu, int16_t position) {
+    const std::shared_ptr<Button> b = ButtonAt(position);
+    if (!b) return 0; // the toolbar lost its buttons to a handler
+    const int32_t left = b->Left() * kTwipsPerPixel, top = b->Top() * kTwipsPerPixel;
+    const int32_t right = (b->Left() + b->Width()) * kTwipsPerPixel;
+    const int32_t bottom = (b->Top() + b->Height()) * kTwipsPerPixel;
+    // Kept off the button itself: below it, or above it when the screen has no room below.
+    return menu.ShowPopupMenu(left, bottom, left, top, right, bottom, false);
+}
+
+void rkxToolbar::RepaintAfterMenu(int16_t position) {
+    if (!ButtonAt(position)) return;
+    bool hovered = false;
+    if (const ControlSurface* s = Surface(); s && s->hWnd() && IsCursorOverToolbar()) {
+        plat::POINT at{};
+        plat::GetCursorPos(&at);
+        plat::ScreenToClient(s->hWnd(), &at);
+        hovered = HitTest(at.x, at.y) == position;
+    }
+    RefreshButton(Variant(position), false, hovered);
+}
+
+void rkxToolbar::ShowDropDownMenu(int16_t a) {
+    const std::shared_ptr<Button> b = ButtonAt(a);
+    const std::shared_ptr<MenuItems> items = b->ButtonMenus();
+    std::shared_ptr<pcmPopupMenu> menu = MakePopupMenu();
+    const bool hasImages = imageList_ != nullptr;
+    if (hasImages) menu->SetImageList(Variant(imageList_));
+    for (int16_t i = 1; i <= items->Count(); ++i) {
+        const std::shared_ptr<MenuItem> item = items->Item(Variant(i));
+        // An item without a picture, or on a toolbar without images, has no icon column.
+        const int32_t icon = hasImages ? ImageIndexFromKey(imageList_, item->Picture()) - 1 : -1;
+        menu->AddItem(TabsFromMarkers(item->Caption()), "", i, 0, icon, item->Checked(), item->Enabled());
+    }
+    ResetTip();
+    RefreshButton(Variant(a), false, true);
+    menuButton_ = a;
+    menuOpen_ = true;
+    UpdateKeyboardClient();
+    const int32_t chosen = ShowBelow(*menu, a);
+    menuOpen_ = false;
+    menuButton_ = 0;
+    UpdateKeyboardClient();
+    if (chosen > 0) {
+        const int16_t index = static_cast<int16_t>(menu->ItemData(chosen));
+        if (ButtonAt(a) == b && index >= 1 && index <= items->Count()) {
+            std::vector<Variant> args = {Variant(b), Variant(items->Item(Variant(index)))};
+            RaiseEvent("ButtonMenuClick", args);
+        }
+    }
+    // Once, whether or not an item was chosen.
+    RaiseButtonEvent("ButtonMenuExit", a);
+    dropDownPressed_ = false;
+    RepaintAfterMenu(a);
+}
+
+bool rkxToolbar::ShowRequestedMenu(int16_t a) {
+    const std::shared_ptr<Button> b = ButtonAt(a);
+    std::vector<Variant> args = {Variant(b), Variant::Nothing()};
+    RaiseEvent("RequestMenuObject", args);
+    const ObjectRef object = args[1].IsObject() ? args[1].Object() : nullptr;
+    if (!object) return false;
+    ResetTip();
+    RefreshButton(Variant(a), true, true);
+    menuButton_ = a;
+    menuOpen_ = true;
+    UpdateKeyboardClient();
+    try {
+        object->Call("ShowPopupMenu",
+                     {Variant(static_cast<int32_t>(b->Left() * kTwipsPerPixel)),
+                      Variant(static_cast<int32_t>((b->Top() + b->Height()) * kTwipsPerPixel))});
+    } catch (...) {
+        menuOpen_ = false;
+        menuButton_ = 0;
+        UpdateKeyboardClient();
+        RepaintAfterMenu(a);
+        throw;
+    }
+    menuOpen_ = false;
+    menuButton_ = 0;
+    UpdateKeyboardClient();
+    RepaintAfterMenu(a);
+    return true;
+}
+
+void rkxToolbar::ShowCustomiseMenu(int16_t a) {
+    std::vector<Variant> cancel = {false};
+    RaiseEvent("BeforeCustomise", cancel);
+    if (CBool(cancel[0])) return;
+    bool visibilityChanged = false;
+    std::shared_ptr<pcmPopupMenu> menu = MakePopupMenu();
+    menu->SetImageList(Variant(int32_t{0}));
+    menu->SetHeader(menu->AddItem("Add or Remove Buttons"), true);
+    for (int16_t i = 1; i <= pButtons_->Count(); ++i) {
+        const std::shared_ptr<Button> b = ButtonAt(i);
+        if (b->Style() == tbsyCustomise || b->Style() == tbsyDragHandle) continue;
+        if (b->Style() == tbsySeparator) {
+            menu->AddItem("-");
+            continue;
+        }
+        // The description is shown as written: neither a leading "-" nor an "&" means anything in it.
+        const int32_t item = menu->AddItem("", "", i, 0, -1, b->Visible());
+        menu->SetCaption(item, DoubledAmpersands(b->Description()));
+    }
+    menu->AddItem("-");
+    menu->AddItem("&Customise...", "", 0, 0, -1, false, true, "Customise");
+    ResetTip();
+    RefreshButton(Variant(a), true, true);
+    menuButton_ = 0;
+    menuOpen_ = true;
+    UpdateKeyboardClient();
+    for (;;) {
+        const int32_t chosen = ShowBelow(*menu, a);
+        if (chosen <= 0 || menu->ItemKey(chosen) == "Customise") {
+            if (chosen > 0) OpenCustomiseDialog();
+            break;
+        }
+        const int16_t index = static_cast<int16_t>(menu->ItemData(chosen));
+        // A separator line, or a button that went while the menu was up: nothing to switch.
+        if (!ButtonAt(index)) continue;
+        // Shown again at the same place, so that several buttons can be switched in one go.
+        const bool visible = !menu->Checked(chosen);
+        menu->SetChecked(chosen, visible);
+        ButtonAt(index)->SetVisible(visible);
+        visibilityChanged = true;
+        if (!ButtonAt(a)) break;
+    }
+    menuOpen_ = false;
+    UpdateKeyboardClient();
+    RaiseButtonEvent("ButtonMenuExit", a);
+    dropDownPressed_ = false;
+    RepaintAfterMenu(a);
+    if (visibilityChanged) RaiseEvent("AfterCustomise");
+}
+
+void rkxToolbar::OpenCustomiseDialog() {
+    // The dialog asks the application first, as the customise button does; the dialog itself is not
+    // part of this toolbar yet, so an application that lets it open sees nothing more.
+    std::vector<Variant> cancel = {false};
+    RaiseEvent("BeforeCustomise", cancel);
+}
+
+long rkxToolbar::ProcessMenuKeypress(int KeyCode) {
+    if (!menuOpen_ || !pButtons_ || (KeyCode != plat::VK_LEFT && KeyCode != plat::VK_RIGHT)) return 0;
+    const int16_t count = pButtons_->Count();
+    const int16_t step = KeyCode == plat::VK_RIGHT ? 1 : -1;
+    // Round the toolbar from the open menu's button; from the customise menu, from the start or end.
+    int16_t from = menuButton_;
+    if (from == 0) from = step > 0 ? 0 : static_cast<int16_t>(count + 1);
+    int16_t found = 0;
+    for (int16_t n = 1; n < count + (menuButton_ == 0 ? 1 : 0) && !found; ++n) {
+        const int16_t p = static_cast<int16_t>(((from - 1 + step * n) % count + count) % count + 1);
+        const std::shared_ptr<Button> b = ButtonAt(p);
+        if (b->Style() == tbsyMenu && b->Visible() && b->Enabled()) found = p;
+    }
+    if (!found) return 0;
+    plat::SendMessage(static_cast<plat::HWND>(hWnd()), plat::WM_CANCELMODE, 0, 0);
+    tmrForce_->SetTag(std::to_string(found));
+    tmrForce_->SetEnabled(true);
+    return 1;
+}
+
+void rkxToolbar::ForceTimer() {
+    tmrForce_->SetEnabled(false);
+    const int16_t position = static_cast<int16_t>(std::atoi(tmrForce_->Tag().c_str()));
+    // The button may have gone or moved while the old menu closed.
+    if (ButtonAt(position)) ForceClick(Variant(position));
 }
 
 void rkxToolbar::ForceClick(const Variant& Index) {
@@ -1172,7 +1420,8 @@ void rkxToolbar::TipTimer() {
     const std::string text = tmrTip_->Tag();
     if (text.empty()) return;
     ResetTip();
-    if (IsCursorOverToolbar())
+    // A tip would cover the open menu.
+    if (!menuOpen_ && IsCursorOverToolbar())
         ShowTip(tip_, text, plat::GetActiveWindow(), ToolTipFont(), toolTipForeColor_, toolTipBackColor_);
 }
 

@@ -24,9 +24,16 @@
 // access key clicks that button (the thread keyboard hook, while any caption has an "&"), and dragging a drag
 // handle moves the toolbar to the nearer edge of its form.
 //
-// Menus (the arrow part of a drop-down button with menu items, menu buttons, the customise button) go
-// to OpenButtonMenu, which shows nothing yet; floating and the customise dialog likewise do not exist
-// yet, so a double click that would open them only ends the double click.
+// Menus are modal popup menus shown below their button (above it when the screen has no room below),
+// with no tip while one is up. The arrow part of a drop-down button with menu items shows its items:
+// ButtonMenuHighlight while one is highlighted, ButtonMenuClick for the one chosen, then ButtonMenuExit
+// exactly once, chosen or not. A menu button asks the application for its menu object
+// (RequestMenuObject) and calls that object's ShowPopupMenu; without one it clicks as a normal button.
+// The customise button asks BeforeCustomise, then lists the buttons with their visibility and keeps the
+// menu up while the user switches them (AfterCustomise once afterwards). While any menu is up, Left and
+// Right close it and open the neighbouring menu button's, 1 ms later (tmrForce), so that the closing
+// menu unwinds first. Floating and the customise dialog do not exist yet: a double click that would
+// open them only ends the double click, and the menu's "Customise..." only asks BeforeCustomise.
 //
 // The property bag holds the toolbar's settings, then "ButtonCount" and under "Button<i><Name>" each
 // button, with its menu items under "Button<i>Menu<j><Name>". The counts are checked against what the
@@ -51,6 +58,7 @@
 #include "uxkit2/framework/modKeyboard.h"
 #include "uxkit2/framework/modRegistry.h"
 #include "uxkit2/framework/pcmDottedGDI.h"
+#include "uxkit2/framework/pcmPopupMenu.h"
 #include "uxkit2/gdi/Picture.h"
 #include "uxkit2/host/HostTimer.h"
 #include "uxkit2/host/TypeLibrary.h"
@@ -175,15 +183,20 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     bool InDoubleClick() const { return inDoubleClick_; }
     const std::shared_ptr<plat::host::HostTimer>& tmrTip() const { return tmrTip_; }
     const std::shared_ptr<plat::host::HostTimer>& tmrButtonTimeOut() const { return tmrButtonTimeOut_; }
+    const std::shared_ptr<plat::host::HostTimer>& tmrForce() const { return tmrForce_; }
+    // The button whose drop-down menu is showing; 0 for the customise menu and while none shows.
+    int16_t MenuButton() const { return menuButton_; }
     // The tip window shown by the pointer resting on a button; nullptr while none is held.
     const frmTooltip* Tip() const { return tip_.get(); }
 
     // ---- IKeyboardClient ----
     plat::HWND TopParentWindow() override;
     bool OfferAccessKey(int virtualKey) override;
-    // No menu of the toolbar can be open yet (see OpenButtonMenu).
-    bool HasMenuOpen() override { return false; }
-    long ProcessMenuKeypress(int) override { return 0; }
+    // Any of the toolbar's menus is showing: a drop-down, the customise menu or an application's own.
+    bool HasMenuOpen() override { return menuOpen_; }
+    // Left and Right close the open menu and open the neighbouring menu button's (round the end of the
+    // toolbar, skipping hidden and disabled buttons) once the closing menu has unwound; 1 when taken.
+    long ProcessMenuKeypress(int KeyCode) override;
 
     // ---- ButtonsOwner ----
     void ButtonPropertyChanged(const std::shared_ptr<Button>& button, bool requiresFullRefresh) override;
@@ -250,9 +263,20 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     void ResetTip();
     void LeaveHotButton(int16_t position);
     void DragToolbar();
-    // The drop-down, menu-button and customise menus; they come with the popup menu engine and show
-    // nothing yet.
+    // The drop-down, menu-button and customise menus, shown modally below the button.
     void OpenButtonMenu(int16_t position);
+    void ShowDropDownMenu(int16_t position);
+    void ShowCustomiseMenu(int16_t position);
+    // The application's own menu object for a menu button; false when it supplies none.
+    bool ShowRequestedMenu(int16_t position);
+    // A new engine owned by the toolbar's window, passing its highlight and exit on as button events.
+    std::shared_ptr<pcmPopupMenu> MakePopupMenu();
+    // Shows the engine's menu below button `position`, flipping above it when there is no room below.
+    int32_t ShowBelow(pcmPopupMenu& menu, int16_t position);
+    // The button not pushed, hovered when the pointer is on it.
+    void RepaintAfterMenu(int16_t position);
+    void ForceTimer();
+    void OpenCustomiseDialog();
 
     void ReadButtons(plat::host::PropertyBag& bag);
     void WriteButtons(plat::host::PropertyBag& bag);
@@ -292,6 +316,9 @@ class rkxToolbar : public ControlBase, public ButtonsOwner, public IKeyboardClie
     std::unique_ptr<frmTooltip> tip_;
     std::shared_ptr<plat::host::HostTimer> tmrTip_;
     std::shared_ptr<plat::host::HostTimer> tmrButtonTimeOut_;
+    std::shared_ptr<plat::host::HostTimer> tmrForce_;
+    int16_t menuButton_ = 0;
+    bool menuOpen_ = false;
 
     std::unique_ptr<pcmPainting> painter_;
     std::unique_ptr<pcmDottedGDI> dotted_;

@@ -5,16 +5,21 @@
 // that hovering repaints only the buttons whose look changes.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "uxkit2/backend/HeadlessBackend.h"
 #include "uxkit2/framework/Error.h"
 #include "uxkit2/framework/Library.h"
+#include "uxkit2/framework/pcmPopupMenu.h"
 #include "uxkit2/host/ControlSurface.h"
 #include "uxkit2/host/Form.h"
 #include "uxkit2/host/HostError.h"
+#include "uxkit2/toolbar/MenuItems.h"
 #include "uxkit2/toolbar/rkxToolbar.h"
+#include "uxkit2/user/MenuTracker.h"
 
 using namespace uxkit2;
 using namespace plat::host;
@@ -73,8 +78,11 @@ struct ToolbarInput : testing::Test {
             for (size_t i = 0; i < args.size(); ++i) {
                 auto button =
                     args[i].IsObject() ? std::dynamic_pointer_cast<Button>(args[i].Object()) : nullptr;
-                line +=
-                    (i ? ", " : "") + (button ? "B" + std::to_string(button->Index()) : DebugString(args[i]));
+                auto item =
+                    args[i].IsObject() ? std::dynamic_pointer_cast<MenuItem>(args[i].Object()) : nullptr;
+                line += (i ? ", " : "") + (button ? "B" + std::to_string(button->Index())
+                                           : item ? "M" + std::to_string(item->Index())
+                                                  : DebugString(args[i]));
             }
             events.push_back(line + ")");
         });
@@ -554,4 +562,330 @@ TEST(ToolbarKeyboard, OnlyARunningToolbarWithAnAccessKeyListensToTheKeyboard) {
         form->Unload();
         EXPECT_FALSE(KeyboardHookInstalled());
     }
+}
+
+namespace {
+
+// An application's own menu object: anything with a ShowPopupMenu(X, Y) method serves; this one shows
+// a popup menu and notes where it was asked to.
+class AppMenu : public DispatchObject {
+  public:
+    AppMenu(plat::HWND owner, std::initializer_list<const char*> captions) {
+        menu.SethWndOwner(owner);
+        for (const char* c : captions)
+            menu.AddItem(c);
+    }
+    const ClassInfo& Class() const override {
+        static const ClassInfo info =
+            ClassBuilder<AppMenu>("AppMenu")
+                .Method("ShowPopupMenu", 1,
+                        +[](AppMenu& m, int32_t x, int32_t y) {
+                            m.shownAt.push_back(std::to_string(x) + "," + std::to_string(y));
+                            m.chosen.push_back(m.menu.ShowPopupMenu(x, y));
+                        },
+                        {ParamInfo("X"), ParamInfo("Y")})
+                .Build();
+        return info;
+    }
+    pcmPopupMenu menu;
+    std::vector<std::string> shownAt;
+    std::vector<int32_t> chosen;
+};
+
+// The toolbar's menus: each idle moment of a menu's loop runs the next scripted step.
+struct ToolbarMenus : ToolbarInput {
+    std::deque<std::function<void()>> steps;
+
+    ToolbarMenus() {
+        input.OnIdle([this] {
+            if (steps.empty()) return false;
+            auto step = std::move(steps.front());
+            steps.pop_front();
+            step();
+            return true;
+        });
+    }
+    void TearDown() override {
+        input.OnIdle(nullptr);
+        EXPECT_TRUE(steps.empty()) << "steps left unplayed";
+        ToolbarInput::TearDown();
+    }
+    void Keys(std::initializer_list<int> vks) {
+        for (int vk : vks)
+            steps.push_back([this, vk] { input.KeyPress(vk); });
+    }
+    // Releases on the arrow part of drop-down button i.
+    void ClickArrow(int16_t i) {
+        MoveTo(B(i)->Left() + B(i)->Width() - 5, 13);
+        input.MouseDown();
+        input.MouseUp();
+    }
+    static plat::HMENU ShownMenu() {
+        const plat::user::MenuTracker* t = plat::user::CurrentMenuTracker();
+        return t ? t->menuShownBy(t->innermostWindow()) : 0;
+    }
+    static plat::RECT ShownRect() {
+        plat::RECT r{};
+        plat::GetWindowRect(plat::user::CurrentMenuTracker()->innermostWindow(), &r);
+        return r;
+    }
+    plat::RECT ButtonOnScreen(int16_t i) const {
+        plat::POINT a{B(i)->Left(), B(i)->Top()},
+            b{B(i)->Left() + B(i)->Width(), B(i)->Top() + B(i)->Height()};
+        plat::ClientToScreen(hwnd(), &a);
+        plat::ClientToScreen(hwnd(), &b);
+        return plat::RECT{a.x, a.y, b.x, b.y};
+    }
+    // Events without the mouse's own.
+    Events MenuEvents() const {
+        Events out;
+        for (const std::string& e : events)
+            if (!e.starts_with("Mouse") && !e.starts_with("ButtonMouseOver")) out.push_back(e);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolbarMenus, ADropDownMenuChoiceRaisesHighlightsClickAndOneExit) {
+    Buttons({tbsyDropDown, tbsyNormal});
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "&One");
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "&Two<TAB>Ctrl+W");
+    Record();
+    const size_t sounds = Clicks();
+    plat::RECT shown{};
+    steps.push_back([&] {
+        EXPECT_TRUE(bar->HasMenuOpen());
+        EXPECT_EQ(bar->MenuButton(), 1);
+        shown = ShownRect();
+        const plat::HMENU menu = ShownMenu();
+        ASSERT_EQ(plat::GetMenuItemCount(menu), 2);
+        input.KeyPress(plat::VK_DOWN);
+    });
+    Keys({plat::VK_DOWN, plat::VK_RETURN});
+    ClickArrow(1);
+    EXPECT_EQ(MenuEvents(), (Events{"ButtonMenuHighlight(B1, M1)", "ButtonMenuHighlight(B1, M2)",
+                                    "ButtonMenuClick(B1, M2)", "ButtonMenuExit(B1)"}));
+    // Below the button, at its left edge.
+    const plat::RECT button = ButtonOnScreen(1);
+    EXPECT_EQ(shown.left, button.left);
+    EXPECT_EQ(shown.top, button.bottom);
+    EXPECT_EQ(Clicks(), sounds); // the arrow part makes no sound
+    EXPECT_FALSE(bar->HasMenuOpen());
+    EXPECT_EQ(bar->MenuButton(), 0);
+    EXPECT_FALSE(bar->DropDownPressed());
+}
+
+TEST_F(ToolbarMenus, ADismissedDropDownMenuRaisesOneExitAndTheMainPartStillClicks) {
+    Buttons({tbsyDropDown});
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "One");
+    Record();
+    Keys({plat::VK_DOWN, plat::VK_ESCAPE});
+    ClickArrow(1);
+    EXPECT_EQ(MenuEvents(), (Events{"ButtonMenuHighlight(B1, M1)", "ButtonMenuExit(B1)"}));
+    EXPECT_EQ(bar->MenuButton(), 0);
+    events.clear();
+    input.AdvanceClock(1000);
+    ClickOn(1); // the main part: no menu
+    EXPECT_EQ(MenuEvents(), (Events{"ButtonClick(B1)"}));
+}
+
+TEST_F(ToolbarMenus, TheMenuFlipsAboveTheButtonWithoutRoomBelow) {
+    Buttons({tbsyDropDown});
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "One");
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "Two");
+    // The form moved so that the toolbar's bottom edge is a few pixels above the screen's.
+    plat::RECT formRect{};
+    plat::GetWindowRect(form->hWnd(), &formRect);
+    const int screenBottom = plat::GetSystemMetrics(plat::SM_CYSCREEN);
+    const plat::RECT before = ButtonOnScreen(1);
+    plat::SetWindowPos(form->hWnd(), 0, formRect.left, formRect.top + (screenBottom - 4 - before.bottom), 0,
+                       0, plat::SWP_NOSIZE | plat::SWP_NOZORDER);
+    const plat::RECT button = ButtonOnScreen(1);
+    ASSERT_EQ(button.bottom, screenBottom - 4);
+    plat::RECT shown{};
+    steps.push_back([&] {
+        shown = ShownRect();
+        input.KeyPress(plat::VK_ESCAPE);
+    });
+    ClickArrow(1);
+    EXPECT_EQ(shown.bottom, button.top);
+    EXPECT_EQ(shown.left, button.left);
+}
+
+TEST_F(ToolbarMenus, ItemsHaveNoIconColumnWithoutAnImageList) {
+    Buttons({tbsyDropDown});
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "Wide enough");
+    // The highlight of an item without an icon starts at its left edge; one with an icon leaves the
+    // icon column in the menu colour.
+    COLORREF left = kSentinel;
+    auto highlightedLeft = [&] {
+        input.KeyPress(plat::VK_DOWN);
+        steps.push_front([&] {
+            const plat::user::MenuTracker* t = plat::user::CurrentMenuTracker();
+            const plat::RECT item = t->innermostItemRects().at(0);
+            const plat::HDC dc = plat::GetDC(t->innermostWindow());
+            left = plat::GetPixel(dc, item.left + 2, (item.top + item.bottom) / 2);
+            plat::ReleaseDC(t->innermostWindow(), dc);
+            input.KeyPress(plat::VK_ESCAPE);
+        });
+    };
+    steps.push_back(highlightedLeft);
+    ClickArrow(1);
+    const COLORREF shown = left;
+    COLORREF reference[2] = {kSentinel, kSentinel};
+    for (int32_t icon : {-1, 0}) {
+        pcmPopupMenu alone;
+        alone.SethWndOwner(hwnd());
+        alone.AddItem("Wide enough", "", 0, 0, icon);
+        steps.push_back(highlightedLeft);
+        alone.ShowPopupMenu(0, 0);
+        reference[icon + 1] = left;
+    }
+    ASSERT_NE(reference[0], reference[1]);
+    EXPECT_EQ(shown, reference[0]);
+}
+
+TEST_F(ToolbarMenus, NoTipWhileAMenuIsOpen) {
+    Buttons({tbsyDropDown});
+    B(1)->SetToolTipText("More");
+    B(1)->ButtonMenus()->Add(Variant::Missing(), "One");
+    MoveTo(B(1)->Left() + B(1)->Width() - 5, 13);
+    input.AdvanceClock(400);
+    bool tipDuringMenu = true;
+    steps.push_back([&] {
+        input.AdvanceClock(1000);
+        tipDuringMenu = bar->Tip() != nullptr;
+        input.KeyPress(plat::VK_ESCAPE);
+    });
+    input.MouseDown();
+    input.MouseUp();
+    EXPECT_FALSE(tipDuringMenu);
+}
+
+TEST_F(ToolbarMenus, AMenuButtonShowsTheApplicationsMenuObjectOrClicksWithout) {
+    Buttons({tbsyMenu});
+    Record();
+    auto own = std::make_shared<AppMenu>(hwnd(), std::initializer_list<const char*>{"&First", "&Second"});
+    bool supply = false;
+    bar->Connect("RequestMenuObject", [&](DispatchObject&, const EventInfo&, std::span<Variant> args) {
+        if (supply) args[1] = Variant(ObjectRef(own));
+    });
+    const size_t sounds = Clicks();
+    ClickOn(1);
+    EXPECT_EQ(MenuEvents(), (Events{"RequestMenuObject(B1, Nothing)", "ButtonClick(B1)"}));
+    EXPECT_EQ(Clicks(), sounds + 1);
+
+    supply = true;
+    events.clear();
+    input.AdvanceClock(1000);
+    plat::RECT shown{};
+    steps.push_back([&] {
+        EXPECT_TRUE(bar->HasMenuOpen());
+        shown = ShownRect();
+        input.KeyPress('S');
+    });
+    ClickOn(1);
+    EXPECT_EQ(own->chosen, (std::vector<int32_t>{2}));
+    // In twips of the toolbar's client area, below the button.
+    EXPECT_EQ(own->shownAt, (Events{std::to_string(B(1)->Left() * kTwipsPerPixel) + "," +
+                                    std::to_string((B(1)->Top() + B(1)->Height()) * kTwipsPerPixel)}));
+    EXPECT_EQ(MenuEvents(), (Events{"RequestMenuObject(B1, Nothing)"})); // the toolbar adds nothing
+    EXPECT_EQ(Clicks(), sounds + 1);
+    EXPECT_FALSE(bar->HasMenuOpen());
+    const plat::RECT button = ButtonOnScreen(1);
+    EXPECT_EQ(shown.left, button.left);
+    EXPECT_EQ(shown.top, button.bottom);
+}
+
+TEST_F(ToolbarMenus, LeftAndRightMoveToTheNeighbouringEnabledVisibleMenuButton) {
+    Buttons({tbsyMenu, tbsyMenu, tbsyNormal, tbsyMenu, tbsyMenu});
+    B(2)->SetEnabled(false);
+    B(4)->SetVisible(false);
+    auto own = std::make_shared<AppMenu>(hwnd(), std::initializer_list<const char*>{"One"});
+    Events asked;
+    bar->Connect("RequestMenuObject", [&](DispatchObject&, const EventInfo&, std::span<Variant> args) {
+        asked.push_back("B" + std::to_string(std::dynamic_pointer_cast<Button>(args[0].Object())->Index()));
+        args[1] = Variant(ObjectRef(own));
+    });
+    EXPECT_EQ(bar->ProcessMenuKeypress(plat::VK_RIGHT), 0); // no menu open
+    // From B1 Right skips the disabled B2, the normal B3 and the hidden B4; from B5 Right goes round
+    // to B1, and Left from B1 round to B5; Escape ends it.
+    Keys({plat::VK_RIGHT});
+    ClickOn(1);
+    EXPECT_EQ(asked, (Events{"B1"}));
+    EXPECT_TRUE(bar->tmrForce()->Enabled());
+    Keys({plat::VK_RIGHT});
+    input.AdvanceClock(1);
+    Keys({plat::VK_LEFT});
+    input.AdvanceClock(1);
+    Keys({plat::VK_UP, plat::VK_ESCAPE}); // keys other than Left and Right stay the menu's
+    input.AdvanceClock(1);
+    EXPECT_EQ(asked, (Events{"B1", "B5", "B1", "B5"}));
+    EXPECT_FALSE(bar->tmrForce()->Enabled());
+    EXPECT_FALSE(bar->HasMenuOpen());
+
+    // A lone menu button has no neighbour: the key is the menu's.
+    B(1)->SetEnabled(false);
+    asked.clear();
+    input.AdvanceClock(1000);
+    steps.push_back([&] { EXPECT_EQ(bar->ProcessMenuKeypress(plat::VK_LEFT), 0); });
+    Keys({plat::VK_ESCAPE});
+    ClickOn(5);
+    EXPECT_EQ(asked, (Events{"B5"}));
+    EXPECT_FALSE(bar->tmrForce()->Enabled());
+}
+
+TEST_F(ToolbarMenus, TheCustomiseMenuSwitchesButtonsAndEscapesDescriptions) {
+    Buttons({tbsyDragHandle, tbsyNormal, tbsySeparator, tbsyNormal, tbsyCustomise});
+    B(2)->SetDescription("-Minus");
+    B(4)->SetDescription("Save & &Close");
+    B(4)->SetVisible(false);
+    Record();
+    Events shown;
+    auto list = [&] {
+        const plat::HMENU menu = ShownMenu();
+        std::string line;
+        for (int i = 0; i < plat::GetMenuItemCount(menu); ++i) {
+            const plat::UINT state = plat::GetMenuState(menu, i, plat::MF_BYPOSITION);
+            line += (state & plat::MF_SEPARATOR) ? "-" : (state & plat::MF_CHECKED) ? "x" : "o";
+        }
+        shown.push_back(line);
+    };
+    // Header, B2, the separator, B4, a separator, "Customise...": B2 hidden, B4 shown, then Escape.
+    steps.push_back(list);
+    Keys({plat::VK_DOWN, plat::VK_RETURN});
+    steps.push_back(list);
+    Keys({plat::VK_DOWN, plat::VK_DOWN, plat::VK_RETURN});
+    steps.push_back(list);
+    Keys({plat::VK_ESCAPE});
+    ClickOn(5);
+    EXPECT_EQ(shown, (Events{"-x-o-o", "-o-o-o", "-o-x-o"}));
+    EXPECT_FALSE(B(2)->Visible());
+    EXPECT_TRUE(B(4)->Visible());
+    EXPECT_EQ(MenuEvents(), (Events{"BeforeCustomise(False)", "ButtonMenuExit(B5)", "AfterCustomise()"}));
+}
+
+TEST_F(ToolbarMenus, CustomiseCancelledOrLeftUnchangedAndItsDialogItem) {
+    Buttons({tbsyNormal, tbsyCustomise});
+    Record();
+    bool cancel = true;
+    bar->Connect("BeforeCustomise", [&](DispatchObject&, const EventInfo&, std::span<Variant> args) {
+        args[0] = Variant(cancel);
+    });
+    ClickOn(2);
+    EXPECT_EQ(MenuEvents(), (Events{"BeforeCustomise(False)"}));
+    cancel = false;
+    events.clear();
+    input.AdvanceClock(1000);
+    Keys({plat::VK_ESCAPE});
+    ClickOn(2);
+    EXPECT_EQ(MenuEvents(), (Events{"BeforeCustomise(False)", "ButtonMenuExit(B2)"}));
+    // "Customise..." ends the menu and asks before its dialog.
+    events.clear();
+    input.AdvanceClock(1000);
+    Keys({'C'});
+    ClickOn(2);
+    EXPECT_EQ(MenuEvents(),
+              (Events{"BeforeCustomise(False)", "BeforeCustomise(False)", "ButtonMenuExit(B2)"}));
 }
