@@ -1,7 +1,10 @@
 #include "uxkit2/framework/modSubclass.h"
 
+#include <charconv>
+#include <concepts>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "uxkit2/core/System.h"
@@ -23,23 +26,53 @@ plat::UINT currentMessage = 0;
 plat::WNDPROC currentPrevious = 0;
 plat::LRESULT currentPreprocessed = 0;
 
-std::string WindowKey(plat::HWND h) {
-    return std::to_string(h);
+// Property names are made on the stack: the dispatcher reads several on every message of a subclassed
+// window, and building them as strings allocated each time.
+class PropName {
+  public:
+    PropName(plat::HWND h, std::string_view suffix = {}) { append(h).append(suffix); }
+    PropName(plat::HWND h, plat::UINT m, std::string_view suffix) {
+        append(h).append("#").append(m).append(suffix);
+    }
+    PropName(plat::HWND h, plat::UINT m, int32_t n) { append(h).append("#").append(m).append("#").append(n); }
+    const char* c_str() const { return text_; }
+
+  private:
+    template <std::integral Number> PropName& append(Number value) {
+        length_ = static_cast<size_t>(std::to_chars(text_ + length_, text_ + kCapacity, value).ptr - text_);
+        text_[length_] = '\0';
+        return *this;
+    }
+    PropName& append(std::string_view text) {
+        text.copy(text_ + length_, text.size());
+        length_ += text.size();
+        text_[length_] = '\0';
+        return *this;
+    }
+    // Three numbers of at most 11 characters, two separators, a suffix and the terminator.
+    static constexpr size_t kCapacity = 40;
+    char text_[kCapacity + 1] = {};
+    size_t length_ = 0;
+};
+
+PropName WindowKey(plat::HWND h) {
+    return PropName(h);
 }
+// Read only when a subscription comes or goes, so a string will do.
 std::string WindowCountKey(plat::HWND h) {
     return "C" + std::to_string(h);
 }
-std::string SubscriberCountKey(plat::HWND h, plat::UINT m) {
-    return std::to_string(h) + "#" + std::to_string(m) + "C";
+PropName SubscriberCountKey(plat::HWND h, plat::UINT m) {
+    return PropName(h, m, std::string_view("C"));
 }
-std::string EntryKey(plat::HWND h, plat::UINT m, int32_t n) {
-    return std::to_string(h) + "#" + std::to_string(m) + "#" + std::to_string(n);
+PropName EntryKey(plat::HWND h, plat::UINT m, int32_t n) {
+    return PropName(h, m, n);
 }
 
-int32_t ReadValue(plat::HWND h, const std::string& key) {
+template <class Name> int32_t ReadValue(plat::HWND h, const Name& key) {
     return static_cast<int32_t>(plat::GetProp(h, key.c_str()));
 }
-void WriteValue(plat::HWND h, const std::string& key, int32_t value) {
+template <class Name> void WriteValue(plat::HWND h, const Name& key, int32_t value) {
     plat::SetProp(h, key.c_str(), static_cast<plat::HANDLE>(value));
 }
 
@@ -133,7 +166,7 @@ void UnsubscribeMessage(ISubclass* subscriber, plat::HWND hwnd, plat::UINT messa
     const int32_t n = EntryOf(hwnd, message, subscriber->Address());
     if (!n) return;
 
-    const std::string countKey = SubscriberCountKey(hwnd, message);
+    const PropName countKey = SubscriberCountKey(hwnd, message);
     const int32_t count = ReadValue(hwnd, countKey);
     for (int32_t i = n; i < count; ++i)
         WriteValue(hwnd, EntryKey(hwnd, message, i), ReadValue(hwnd, EntryKey(hwnd, message, i + 1)));
@@ -183,7 +216,9 @@ plat::LRESULT SubclassDispatcher(plat::HWND hwnd, plat::UINT message, plat::WPAR
             continue;
         }
         ISubclass* subscriber = ISubclass::FromAddress(entries[i]);
-        if (!subscriber || !EntryOf(hwnd, message, entries[i])) continue;
+        // A subscriber after the first may have been unsubscribed by one that ran before it; the first
+        // is one of the entries just read.
+        if (!subscriber || (i > 0 && !EntryOf(hwnd, message, entries[i]))) continue;
         std::shared_ptr<plat::host::DispatchObject> keep;
         if (!Hold(*subscriber, keep)) continue;
         currentMessage = message;
