@@ -303,14 +303,9 @@ void pcmPopupMenu::RewriteEntry(Item& item) {
     StoreChanged();
 }
 
-int32_t pcmPopupMenu::AddItem(std::string_view sCaption, std::string_view sHelptext, int32_t lItemData,
-                              int32_t lParentIndex, int32_t lIconIndex, bool bChecked, bool bEnabled,
-                              std::string_view sKey) {
-    // A parent must be an item before this one: an item cannot hold itself, and removal's walk down
-    // the children always ends.
-    if (lParentIndex < 0 || lParentIndex > Count())
-        throw Error(plat::host::errInvalidProcedureCall, "pcmPopupMenu",
-                    "The parent must be an earlier item");
+pcmPopupMenu::Item pcmPopupMenu::NewItem(std::string_view sCaption, std::string_view sHelptext,
+                                         int32_t lItemData, int32_t lIconIndex, bool bChecked, bool bEnabled,
+                                         std::string_view sKey) {
     Item item;
     item.commandId = item.entryId = AllocateIdentifier();
     ApplyCaption(item, sCaption);
@@ -320,6 +315,18 @@ int32_t pcmPopupMenu::AddItem(std::string_view sCaption, std::string_view sHelpt
     item.checked = bChecked;
     item.enabled = bEnabled;
     item.key_ = ValidUtf8(sKey);
+    return item;
+}
+
+int32_t pcmPopupMenu::AddItem(std::string_view sCaption, std::string_view sHelptext, int32_t lItemData,
+                              int32_t lParentIndex, int32_t lIconIndex, bool bChecked, bool bEnabled,
+                              std::string_view sKey) {
+    // A parent must be an item before this one: an item cannot hold itself, and removal's walk down
+    // the children always ends.
+    if (lParentIndex < 0 || lParentIndex > Count())
+        throw Error(plat::host::errInvalidProcedureCall, "pcmPopupMenu",
+                    "The parent must be an earlier item");
+    Item item = NewItem(sCaption, sHelptext, lItemData, lIconIndex, bChecked, bEnabled, sKey);
 
     plat::HMENU menu = 0;
     if (lParentIndex) {
@@ -358,15 +365,7 @@ int32_t pcmPopupMenu::InsertItem(std::string_view sCaption, const Variant& vKeyB
                                  bool bChecked, bool bEnabled, std::string_view sKey) {
     const int32_t before = IndexOf(vKeyBefore);
     if (!before) return 0;
-    Item item;
-    item.commandId = item.entryId = AllocateIdentifier();
-    ApplyCaption(item, sCaption);
-    item.helpText = ValidUtf8(sHelptext);
-    item.icon = lIconIndex;
-    item.itemData = lItemData;
-    item.checked = bChecked;
-    item.enabled = bEnabled;
-    item.key_ = ValidUtf8(sKey);
+    Item item = NewItem(sCaption, sHelptext, lItemData, lIconIndex, bChecked, bEnabled, sKey);
     const Item& next = items_[static_cast<size_t>(before - 1)];
     // The new entry lives in the menu of the item it goes before, so it has that item's parent.
     item.parentId = next.parentId;

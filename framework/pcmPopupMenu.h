@@ -185,6 +185,9 @@ class pcmPopupMenu : public ISubclass {
     int32_t IndexOf(const plat::host::Variant& vKey) const;
     int32_t IndexOfEntry(uint32_t entryId) const;
     uint32_t AllocateIdentifier();
+    // A record with a fresh identifier and the caption parsed, not yet in any menu.
+    Item NewItem(std::string_view sCaption, std::string_view sHelptext, int32_t lItemData, int32_t lIconIndex,
+                 bool bChecked, bool bEnabled, std::string_view sKey);
     void ApplyCaption(Item& item, std::string_view caption);
     plat::UINT EntryFlags(const Item& item) const;
     static int PositionInMenu(plat::HMENU menu, uint32_t entryId);
